@@ -1,0 +1,374 @@
+// The built program in a hostile environment: a folder it may not write, a full
+// disk, directories where files should be, files it may not write, too little
+// memory, and data files of absurd size or content. Every run ends normally or
+// with its report, exit status 1 and the files as the failure left them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace zandovir::e2e {
+namespace {
+
+const char kClock[] = "2024 3 5 9 7 3";
+const std::vector<std::string> kOutputs = {"saida.txt", "T.dat", "u.dat", "e.dat", "s.dat"};
+
+std::string dataFile(const std::string& n, const std::string& title = "'Caso'") {
+  return n + "\r\n1.0\r\n0\r\n100\r\n45\r\n0\r\n1.2E-5\r\n2.1e11\r\n1.0E-4\r\n" + title + "\r\n";
+}
+
+void putScripts(const Scratch& s) {
+  for (const char* field : {"T", "u", "e", "s"}) {
+    s.put(std::string(field) + ".gnu", sixUserRecords(std::string(field) + ".dat"));
+  }
+}
+
+bool shell(const std::string& command) { return std::system(("sh -c " + shellQuote(command)).c_str()) == 0; }
+
+bool runningAsRoot() { return shell("test \"$(id -u)\" -eq 0"); }
+
+// The words placed before the program so that it runs without root's licence to
+// ignore permissions; empty with `reason` set when that cannot be done here.
+std::string unprivileged(const Scratch& s, std::string* reason) {
+  if (!runningAsRoot()) return "env";  // already an ordinary user
+  if (!shell("command -v setpriv >/dev/null")) {
+    *reason = "running as root and setpriv (util-linux) is missing: root ignores permissions";
+    return "";
+  }
+  const std::string prefix = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
+  // The user nobody must reach the program and the case folder.
+  if (!shell(prefix + " test -x " + shellQuote(programBinary()) + " -a -x " + shellQuote(s.dir.string()))) {
+    *reason = "the user nobody cannot reach the built program or the scratch folder (folder permissions)";
+    return "";
+  }
+  // The fake viewers stay usable and may log their launches.
+  fs::permissions(s.bin, fs::perms::all);
+  for (const char* fake : {"notepad", "wgnuplot"}) {
+    fs::permissions(s.bin / fake, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  }
+  return prefix + " env";
+}
+
+// Every file of a run, by name, from a folder.
+std::map<std::string, std::string> filesOf(const Scratch& s) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(s.dir)) {
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = readFile(entry.path());
+  }
+  return files;
+}
+
+// The files a run of the same case writes when nothing stands in its way.
+std::map<std::string, std::string> fullRun(const std::string& data) {
+  Scratch s;
+  s.put("dados.ent", data);
+  putScripts(s);
+  const RunResult r = s.run(fixedClockBinary(), kClock);
+  EXPECT_EQ(r.status, 0) << "the reference run failed: " << r.errors;
+  return filesOf(s);
+}
+
+// The texts of the report boxes on standard error, in order.
+std::vector<std::string> boxesOf(const std::string& errors) {
+  const std::string caption = "run-time error\n";
+  std::vector<std::string> boxes;
+  std::size_t at = 0;
+  while (at < errors.size()) {
+    if (errors.compare(at, caption.size(), caption) != 0) {
+      boxes.push_back("<not a box: " + errors.substr(at) + ">");
+      break;
+    }
+    at += caption.size();
+    std::size_t next = errors.find(caption, at);
+    if (next == std::string::npos) next = errors.size();
+    std::string text = errors.substr(at, next - at);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    boxes.push_back(text);
+    at = next;
+  }
+  return boxes;
+}
+
+// A code of four digits after the letter, as the failure reports write it.
+bool startsWithCode(const std::string& text, char letter) {
+  if (text.size() < 5 || text[0] != letter) return false;
+  for (std::size_t i = 1; i < 5; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
+bool isPrefix(const std::string& part, const std::string& whole) {
+  return part.size() <= whole.size() && whole.compare(0, part.size(), part) == 0;
+}
+
+// --- Permissions -----------------------------------------------------------------
+
+TEST(Hostile, AFolderThatMayBeReadButNotWrittenStopsAtTheReport) {
+  Scratch s;
+  const std::string data = dataFile("5");
+  s.put("dados.ent", data);
+  putScripts(s);
+  std::string reason;
+  const std::string prefix = unprivileged(s, &reason);
+  if (prefix.empty()) GTEST_SKIP() << reason;
+  fs::permissions(s.dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const RunResult r = s.run(programBinary(), "", prefix);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, "run-time error\nF6414: OPEN() - cannot open file saida.txt: access refused\n");
+  for (const std::string& name : kOutputs) EXPECT_FALSE(s.has(name)) << name;
+  EXPECT_EQ(s.get("dados.ent"), data) << "a file read only is never changed";
+  EXPECT_EQ(r.launches, "notepad dados.ent\n");
+}
+
+// A report that exists but may only be read: the open falls back to reading, and the
+// first write, which must cut the file, is refused. The old report stays whole.
+TEST(Hostile, AReadOnlyReportIsAWriteFailureAndKeepsItsBytes) {
+  Scratch s;
+  s.put("dados.ent", dataFile("5"));
+  putScripts(s);
+  const std::string old = "the report of an earlier run\r\n";
+  s.put("saida.txt", old);
+  std::string reason;
+  const std::string prefix = unprivileged(s, &reason);
+  if (prefix.empty()) GTEST_SKIP() << reason;
+  fs::permissions(s.dir / "saida.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const RunResult r = s.run(programBinary(), "", prefix);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, "run-time error\nF6421: WRITE() - cannot write file saida.txt: the system refused the write\n");
+  EXPECT_EQ(s.get("saida.txt"), old);
+  EXPECT_FALSE(s.has("T.dat"));
+  EXPECT_EQ(r.launches, "notepad dados.ent\n");
+}
+
+// A report that may be neither read nor written cannot be opened in any mode.
+TEST(Hostile, AReportNobodyMayOpenIsAnOpenFailure) {
+  Scratch s;
+  s.put("dados.ent", dataFile("5"));
+  putScripts(s);
+  const std::string old = "the report of an earlier run\r\n";
+  s.put("saida.txt", old);
+  std::string reason;
+  const std::string prefix = unprivileged(s, &reason);
+  if (prefix.empty()) GTEST_SKIP() << reason;
+  fs::permissions(s.dir / "saida.txt", fs::perms::none);
+  const RunResult r = s.run(programBinary(), "", prefix);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, "run-time error\nF6414: OPEN() - cannot open file saida.txt: access refused\n");
+  fs::permissions(s.dir / "saida.txt", fs::perms::owner_read);
+  EXPECT_EQ(s.get("saida.txt"), old);
+  EXPECT_FALSE(s.has("T.dat"));
+}
+
+// A report held locked by another program has no counterpart here: POSIX locks are
+// advisory and Linux no longer enforces mandatory ones, so no case is made of it.
+
+// --- Directories where files should be -------------------------------------------
+
+TEST(Hostile, ADataFileThatIsADirectoryIsAnOpenFailure) {
+  Scratch s;
+  fs::create_directory(s.dir / "dados.ent");
+  putScripts(s);
+  const RunResult r = s.run(programBinary());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, "run-time error\nF6414: OPEN() - cannot open file dados.ent: access refused\n");
+  for (const std::string& name : kOutputs) EXPECT_FALSE(s.has(name)) << name;
+  EXPECT_TRUE(fs::is_directory(s.dir / "dados.ent"));
+}
+
+TEST(Hostile, APlotScriptThatIsADirectoryEndsTheRunAfterItsTable) {
+  const std::string data = dataFile("5");
+  const std::map<std::string, std::string> full = fullRun(data);
+  Scratch s;
+  s.put("dados.ent", data);
+  putScripts(s);
+  fs::remove(s.dir / "T.gnu");
+  fs::create_directory(s.dir / "T.gnu");
+  const RunResult r = s.run(fixedClockBinary(), kClock);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, "run-time error\nF6414: OPEN() - cannot open file T.gnu: access refused\n");
+  EXPECT_BYTES_EQ(full.at("T.dat"), s.get("T.dat"));
+  // The report was open: the exit wrote out its header and the temperature rows.
+  EXPECT_BYTES_EQ(full.at("saida.txt").substr(0, 156 + 95 + 5 * 74), s.get("saida.txt"));
+  EXPECT_FALSE(s.has("u.dat"));
+  EXPECT_EQ(s.get("u.gnu"), sixUserRecords("u.dat"));
+  EXPECT_EQ(r.launches, "notepad dados.ent\n");
+}
+
+// --- A full disk -----------------------------------------------------------------
+
+// A small tmpfs mounted on the case folder for the length of a test.
+struct SmallDisk {
+  fs::path at;
+  bool mounted = false;
+  SmallDisk(const fs::path& folder, const std::string& size) : at(folder) {
+    mounted = shell("mount -t tmpfs -o size=" + size + ",mode=0755 zandovir-full " + shellQuote(at.string()) +
+                    " 2>/dev/null");
+  }
+  ~SmallDisk() {
+    if (mounted) shell("umount " + shellQuote(at.string()));
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+};
+
+TEST(Hostile, AFullDiskWhileATableIsWrittenKeepsWhatReachedIt) {
+  // 5000 nodes: each table is 370,000 bytes, far more than the 128 KiB disk holds.
+  const std::string data = dataFile("5000");
+  const std::map<std::string, std::string> full = fullRun(data);
+  Scratch s;
+  if (!runningAsRoot()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const SmallDisk disk(s.dir, "128k");
+  if (!disk.mounted) GTEST_SKIP() << "mount -t tmpfs failed here (no CAP_SYS_ADMIN in this container?)";
+  s.put("dados.ent", data);
+  putScripts(s);
+  const RunResult r = s.run(fixedClockBinary(), kClock);
+  EXPECT_EQ(r.status, 1);
+  // The first report is the failed write; closing the other open file at the exit
+  // may meet the full disk again and show its own box, and nothing else may appear.
+  const std::vector<std::string> boxes = boxesOf(r.errors);
+  ASSERT_TRUE(boxes.size() == 1 || boxes.size() == 2) << r.errors;
+  EXPECT_TRUE(boxes[0] == "F6422: WRITE() - cannot write file T.dat: the disk is full" ||
+              boxes[0] == "F6422: WRITE() - cannot write file saida.txt: the disk is full")
+      << boxes[0];
+  if (boxes.size() == 2) {
+    EXPECT_TRUE(boxes[1] == "F6422: CLOSE() - cannot write file T.dat: the disk is full" ||
+                boxes[1] == "F6422: CLOSE() - cannot write file saida.txt: the disk is full")
+        << boxes[1];
+  }
+  ASSERT_TRUE(s.has("saida.txt"));
+  ASSERT_TRUE(s.has("T.dat"));
+  const std::string report = s.get("saida.txt");
+  const std::string table = s.get("T.dat");
+  EXPECT_GT(report.size(), 156u) << "the report's first block reached the disk";
+  EXPECT_TRUE(isPrefix(report, full.at("saida.txt"))) << firstDifference(full.at("saida.txt"), report);
+  EXPECT_TRUE(isPrefix(table, full.at("T.dat"))) << firstDifference(full.at("T.dat"), table);
+  EXPECT_LT(table.size(), full.at("T.dat").size());
+  EXPECT_FALSE(s.has("u.dat"));
+  EXPECT_EQ(s.get("T.gnu"), sixUserRecords("T.dat")) << "the plot stage never began";
+  EXPECT_EQ(r.launches, "notepad dados.ent\n");
+}
+
+// --- Too little memory -----------------------------------------------------------
+
+// The address-space limit and a node count beyond any memory are cases of
+// run_test.cpp; a data-segment limit is the other limit a user may set.
+TEST(Hostile, ADataSegmentLimitBelowTheArraysIsAStorageFailure) {
+  if (builtWithAddressSanitizer()) GTEST_SKIP() << "an AddressSanitizer build maps its shadow under the limit";
+  Scratch s;
+  s.put("dados.ent", dataFile("10000000"));
+  putScripts(s);
+  const RunResult r = s.run(programBinary(), "", "ulimit -d 400000;");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, "run-time error\nF6772\n- insufficient memory: 1200000000 bytes of arrays cannot be obtained\n");
+  EXPECT_TRUE(s.has("saida.txt"));
+  EXPECT_FALSE(s.has("T.dat"));
+}
+
+// --- Absurd data files -------------------------------------------------------------
+
+// A watchdog, not a speed test: a run that hangs is stopped (status 124) instead of
+// holding the suite; memory is capped where the build allows it.
+std::string bounded() {
+  return builtWithAddressSanitizer() ? "timeout 300 env" : "ulimit -v 2000000; timeout 300 env";
+}
+
+TEST(Hostile, AMegabyteOfDigitsInOneLineIsAnIntegerOutOfRange) {
+  Scratch s;
+  s.put("dados.ent", std::string(1 << 20, '7') + "\r\n" + dataFile("5").substr(3));
+  putScripts(s);
+  const RunResult r = s.run(programBinary(), "", bounded());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, "run-time error\nF6100: READ() - integer value out of range in file dados.ent\n");
+  for (const std::string& name : kOutputs) EXPECT_FALSE(s.has(name)) << name;
+}
+
+TEST(Hostile, AMegabyteRemarkAndAMegabyteTitleStillRunNormally) {
+  const std::string remark(1 << 20, 'r');
+  const std::string title = "'" + std::string(1 << 20, 'x') + "'";
+  const std::string data = "5 " + remark + "\r\n1.0\r\n0\r\n100\r\n45\r\n0\r\n1.2E-5\r\n2.1e11\r\n1.0E-4\r\n" + title + "\r\n";
+  Scratch s;
+  s.put("dados.ent", data);
+  putScripts(s);
+  const RunResult r = s.run(fixedClockBinary(), kClock, bounded());
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  EXPECT_BYTES_EQ(fullRun(dataFile("5", "'" + std::string(100, 'x') + "'")).at("saida.txt"), s.get("saida.txt"));
+}
+
+TEST(Hostile, AMillionBlankLinesArePassedOver) {
+  std::string blanks;
+  for (int i = 0; i < 1000000; ++i) blanks += (i % 2 == 0) ? "\r\n" : " \t\n";
+  {
+    Scratch s;
+    s.put("dados.ent", blanks + dataFile("5"));
+    putScripts(s);
+    const RunResult r = s.run(fixedClockBinary(), kClock, bounded());
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_BYTES_EQ(fullRun(dataFile("5")).at("T.dat"), s.get("T.dat"));
+  }
+  {
+    Scratch s;
+    s.put("dados.ent", blanks);
+    putScripts(s);
+    const RunResult r = s.run(programBinary(), "", bounded());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "run-time error\nF6501: READ() - end of file dados.ent reached during a read\n");
+    EXPECT_EQ(s.get("dados.ent"), blanks);
+    for (const std::string& name : kOutputs) EXPECT_FALSE(s.has(name)) << name;
+  }
+}
+
+// Noise ends the run with one report (or, for the noise that happens to hold ten
+// values, runs normally), never with a crash, a signal or a second box.
+void checkNoiseRun(const std::string& data, const std::string& trace) {
+  SCOPED_TRACE(trace);
+  Scratch s;
+  s.put("dados.ent", data);
+  putScripts(s);
+  const RunResult r = s.run(programBinary(), "", bounded());
+  ASSERT_TRUE(r.status == 0 || r.status == 1) << "status " << r.status << "\n" << r.errors;
+  EXPECT_EQ(s.get("dados.ent"), data);
+  if (r.status == 0) {
+    EXPECT_EQ(r.errors, "");
+    return;
+  }
+  const std::vector<std::string> boxes = boxesOf(r.errors);
+  ASSERT_EQ(boxes.size(), 1u) << r.errors;
+  const std::string& box = boxes[0];
+  if (startsWithCode(box, 'F') && box.compare(5, 11, ": READ() - ") == 0) {
+    EXPECT_EQ(box.find('\n'), std::string::npos) << box;
+    for (const std::string& name : kOutputs) EXPECT_FALSE(s.has(name)) << name << " after a failure in dados.ent";
+  } else {
+    const bool math = startsWithCode(box, 'M') && box.compare(5, 9, ": MATH\n- ") == 0;
+    const bool storage = box.compare(0, 8, "F6772\n- ") == 0;
+    EXPECT_TRUE(math || storage) << box;
+  }
+}
+
+TEST(Hostile, BinaryNoiseEndsWithOneClearReport) {
+  const std::uint64_t seed = std::random_device{}();
+  std::mt19937_64 random(seed);
+  for (int file = 0; file < 4; ++file) {
+    std::string noise(256 * 1024, '\0');
+    for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+    checkNoiseRun(noise, "seed " + std::to_string(seed) + ", file " + std::to_string(file) + " of raw bytes");
+  }
+  // Noise of the reader's own characters after a sane node count reaches far deeper.
+  const std::string alphabet = "0123456789+-.eEdD,/*'\"()# \t\r\n\n\nx";
+  for (int file = 0; file < 8; ++file) {
+    std::string noise = "11\n";
+    for (int i = 0; i < 4096; ++i) noise += alphabet[random() % alphabet.size()];
+    checkNoiseRun(noise, "seed " + std::to_string(seed) + ", file " + std::to_string(file) + " of reader characters");
+  }
+}
+
+}  // namespace
+}  // namespace zandovir::e2e
