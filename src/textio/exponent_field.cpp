@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zandovir {
 namespace {
 
@@ -250,6 +254,14 @@ inline TruncatedDigits finish(std::uint64_t digits, int p) {
   return {((digits / 10) & keepShort) | (digits & ~keepShort), p + static_cast<int>(tooLong)};
 }
 
+// The table's error left the integer part undecided (see above): settle it exactly.
+// Out of line, so that the common path keeps its few registers.
+[[gnu::noinline, gnu::cold]] std::uint64_t settleWindow(std::uint64_t m, int q, int s, std::uint64_t digits) {
+  if (s < 0 && tenPowerDivides(m, q, -s)) return digits + 1;
+  if (s < 0 || s > kExactTableMaxScale) return exactScaledFloor(m, q, s);
+  return digits;
+}
+
 // floor(|x| x 10^(18 - p)) for the first guess p: 18 digits, or 19 when the
 // guess is one too low.
 inline std::uint64_t rawDigits(BinaryValue v) {
@@ -258,25 +270,23 @@ inline std::uint64_t rawDigits(BinaryValue v) {
   const int p = firstDecimalExponent(q);
   const int s = 18 - p;
   const PowerOfTenApprox& power = kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)];
+  // The 181-bit product w2:w1:w0 = m x (high:low), in 64-bit words (the carry
+  // spelt out: the compiler keeps it in registers then).
   const Uint128 lowProduct = static_cast<Uint128>(m) * power.low;
   const Uint128 highProduct = static_cast<Uint128>(m) * power.high;
   const std::uint64_t w0 = static_cast<std::uint64_t>(lowProduct);
-  const Uint128 middle = static_cast<Uint128>(static_cast<std::uint64_t>(highProduct)) + (lowProduct >> 64);
-  const std::uint64_t w1 = static_cast<std::uint64_t>(middle);
-  const std::uint64_t w2 = static_cast<std::uint64_t>(highProduct >> 64) + static_cast<std::uint64_t>(middle >> 64);
-  // sh = -(q + E) is 119..124, so the integer part starts r = sh - 64 bits into w1.
+  const std::uint64_t lowCarry = static_cast<std::uint64_t>(lowProduct >> 64);
+  const std::uint64_t w1 = static_cast<std::uint64_t>(highProduct) + lowCarry;
+  const std::uint64_t w2 = static_cast<std::uint64_t>(highProduct >> 64) + (w1 < lowCarry ? 1 : 0);
+  // sh = -(q + E) is 119..124, so the integer part starts r = sh - 64 bits into w1,
+  // and t = 64 - r of its bits come from w2.
   const int r = -(q + power.binaryExponent) - 64;
-  std::uint64_t digits = (w2 << (64 - r)) | (w1 >> r);
-  const std::uint64_t fractionTop = (std::uint64_t{1} << r) - 1;
-  // The window test first: it almost never holds, so this branch predicts well
-  // whatever the mix of magnitudes.
-  if ((w1 & fractionTop) == fractionTop && w0 > ~m) [[unlikely]] {
-    if (s < 0 && tenPowerDivides(m, q, -s)) {
-      digits += 1;
-    } else if (s < 0 || s > kExactTableMaxScale) {
-      digits = exactScaledFloor(m, q, s);
-    }
-  }
+  const int t = 64 - r;
+  const std::uint64_t digits = (w2 << t) | (w1 >> r);
+  // The window: the r fraction bits of w1 all ones (those of ~w1 all zeros) and
+  // w0 + m past 2^64. It almost never holds, so this branch predicts well whatever
+  // the mix of magnitudes.
+  if ((~w1 << t) == 0 && w0 > ~m) [[unlikely]] return settleWindow(m, q, s, digits);
   return digits;
 }
 
@@ -297,6 +307,67 @@ inline void write2(char* out, std::uint32_t n) { std::memcpy(out, kDigitPairs.da
 inline void write4(char* out, std::uint32_t n) {
   write2(out, n / 100);
   write2(out + 2, n % 100);
+}
+
+// Sixteen digits of n < 10^16 (leading zeros kept) by pairs: eight entries of the
+// two-digit table.
+inline void sixteenDigitsByPairs(std::uint64_t n, char* out) {
+  const std::uint32_t upper = static_cast<std::uint32_t>(n / 100000000u);
+  const std::uint32_t lower = static_cast<std::uint32_t>(n % 100000000u);
+  write4(out, upper / 10000);
+  write4(out + 4, upper % 10000);
+  write4(out + 8, lower / 10000);
+  write4(out + 12, lower % 10000);
+}
+
+#if defined(__SSE2__)
+// The same sixteen digits at once, in the sixteen bytes of an SSE2 register (every
+// x86-64 processor has SSE2, so the compiler's baseline target does). With
+// n = a x 10^8 + b, a and b take the two 64-bit lanes; each lane splits its number
+// into two four-digit halves y; each y fills four 16-bit words with y / 1000,
+// y / 100, y / 10 and y, and digit j is (y / 10^(3-j)) - 10 x (y / 10^(4-j)).
+//
+// The divisions are multiplications by reciprocals, exact over the ranges used here
+// (the tests go through every four-digit y in every position):
+//   floor(v x 0xD1B71759 / 2^45) = floor(v / 10^4) for v < 10^8;
+//   with 4y in a 16-bit word (4 x 9999 < 2^16) and the high halves of 16-bit products,
+//   floor(floor(4y x 8389 / 2^16) x 2^7 / 2^16)   = floor(y x 33556 / 2^25) = floor(y / 1000),
+//   floor(floor(4y x 5243 / 2^16) x 2^11 / 2^16)  = floor(y x 20972 / 2^21) = floor(y / 100),
+//   floor(floor(4y x 13108 / 2^16) x 2^13 / 2^16) = floor(y x 52432 / 2^19) = floor(y / 10),
+//   floor(floor(4y x 2^15 / 2^16) x 2^15 / 2^16)  = y;
+// each multiplier exceeds 2^k / 10^j by a relative 7e-5 at most, which moves no
+// y below 10^4 past the next multiple of 10^j.
+inline __m128i sixteenDigitsVector(std::uint64_t n) {
+  const std::uint64_t a = n / 100000000u;
+  const std::uint64_t b = n - a * 100000000u;
+  const __m128i lanes = _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
+  const __m128i high = _mm_srli_epi64(_mm_mul_epu32(lanes, _mm_set1_epi64x(0xD1B71759)), 45);
+  const __m128i low = _mm_sub_epi32(lanes, _mm_mul_epu32(high, _mm_set1_epi64x(10000)));
+  // 32-bit elements: a's high half, a's low half, b's high half, b's low half.
+  const __m128i halves = _mm_or_si128(high, _mm_slli_epi64(low, 32));
+  // 16-bit words: each half twice, times four (no saturation: all below 2^15).
+  const __m128i words = _mm_packs_epi32(halves, halves);
+  const __m128i twice = _mm_slli_epi16(_mm_unpacklo_epi16(words, words), 2);
+  const __m128i ofA = _mm_unpacklo_epi32(twice, twice);  // a's halves, each in four words
+  const __m128i ofB = _mm_unpackhi_epi32(twice, twice);  // b's halves
+  const __m128i reciprocals = _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768);
+  const __m128i shifts = _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768);
+  const __m128i ten = _mm_set1_epi16(10);
+  const auto digitsOf = [&](__m128i times4) {
+    const __m128i quotients = _mm_mulhi_epu16(_mm_mulhi_epu16(times4, reciprocals), shifts);
+    return _mm_sub_epi16(quotients, _mm_slli_epi64(_mm_mullo_epi16(quotients, ten), 16));
+  };
+  return _mm_or_si128(_mm_packus_epi16(digitsOf(ofA), digitsOf(ofB)), _mm_set1_epi8('0'));
+}
+#endif
+
+// The field's own route to the sixteen digits.
+inline void sixteenDigits(std::uint64_t n, char* out) {
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sixteenDigitsVector(n));
+#else
+  sixteenDigitsByPairs(n, out);
+#endif
 }
 
 // "E+dd" / "E-dd" for |e| <= 99, "+ddd" / "-ddd" up to 999. Precondition: |e| <= 999.
@@ -358,6 +429,51 @@ void formatNonFinite(std::uint64_t bits, std::size_t width, char* out) {
   std::memset(out + length, '.', width - length);
 }
 
+
+// The 24 bytes of "1P,E24.15" for a finite nonzero double: raw holds its 18
+// truncated digits (19 when the guess p of the decimal exponent is one too low),
+// sign is its sign bit.
+//
+// d = 15, k = 1: N = 16 significant digits, one before the point; the text is
+// 21 characters from column 3, the sign (if any) at column 2.
+//
+// Both roundings in one division: with a = D + 5,
+//   floor((floor(a / 10) + 5) / 10) = floor((a - a mod 10 + 50) / 100) = floor((a + 50) / 100),
+// because a + 50 and a - a mod 10 + 50 differ only in the units digit, which
+// cannot carry across a multiple of 100. A 19-digit first guess (p one too low)
+// folds in the same way: floor((floor(b / 10) + 55) / 100) = floor((b + 550) / 1000).
+inline void writeE24_15(std::uint64_t raw, int p, std::uint64_t sign, char* out) {
+  const bool tooLong = raw >= kPow10[18];
+  const std::uint64_t keepShort = std::uint64_t{0} - static_cast<std::uint64_t>(tooLong);
+  std::uint64_t digits = (((raw + 550) / 1000) & keepShort) | (((raw + 55) / 100) & ~keepShort);
+  p += static_cast<int>(tooLong);
+  // A carry out of the first digit (in either rounding) gives 10^16: the digit 1, p + 1.
+  const bool carried = digits == kPow10[16];
+  digits -= carried ? kPow10[16] - kPow10[15] : 0;
+  p += static_cast<int>(carried);
+  // The sixteen digits go to columns 5..20 and the first one moves to column 4,
+  // where it stands before the point.
+  sixteenDigits(digits, out + 4);
+  const char head[4] = {' ', ' ', static_cast<char>(sign != 0 ? '-' : ' '), out[4]};
+  std::memcpy(out, head, 4);
+  out[4] = '.';
+  std::memcpy(out + 20, kE24Exponents.data() + 4 * (p - 1 - kE24MinExponent), 4);
+}
+
+// Zero, subnormals, infinities and not-a-numbers: kept off the common path.
+[[gnu::noinline]] void formatE24_15Rare(std::uint64_t bits, char* out) {
+  if (((bits >> 52) & 0x7FF) == 0x7FF) {
+    formatNonFinite(bits, 24, out);
+    return;
+  }
+  if ((bits << 1) == 0) {
+    std::memcpy(out, "   0.000000000000000E+00", 24);
+    return;
+  }
+  const BinaryValue v = decodeFinite(bits);
+  writeE24_15(rawDigits(v), firstDecimalExponent(v.exponent), bits >> 63, out);
+}
+
 }  // namespace
 
 PowerOfTenApprox powerOfTenApprox(int s) { return kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)]; }
@@ -408,12 +524,7 @@ std::size_t formatExponentField(double x, int w, int d, int k, char* out) {
       ++p;
     }
     // All 16 places of the number with leading zeros, of which the last keptCount count.
-    const std::uint32_t upper = static_cast<std::uint32_t>(digits / 100000000u);
-    const std::uint32_t lower = static_cast<std::uint32_t>(digits % 100000000u);
-    write4(padded, upper / 10000);
-    write4(padded + 4, upper % 10000);
-    write4(padded + 8, lower / 10000);
-    write4(padded + 12, lower % 10000);
+    sixteenDigitsByPairs(digits, padded);
     kept = padded + (16 - keptCount);
     exponent = p - scale;
   }
@@ -444,45 +555,19 @@ std::size_t formatExponentField(double x, int w, int d, int k, char* out) {
 
 void formatE24_15(double x, char* out) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-  if (((bits >> 52) & 0x7FF) == 0x7FF) {
-    formatNonFinite(bits, 24, out);
+  const std::uint32_t biased = static_cast<std::uint32_t>(bits >> 52) & 0x7FFu;
+  // A biased exponent of 0 (zero, subnormals) or 0x7FF (infinity, not-a-number).
+  if (biased - 1u >= 0x7FEu) [[unlikely]] {
+    formatE24_15Rare(bits, out);
     return;
   }
-  if ((bits << 1) == 0) {
-    std::memcpy(out, "   0.000000000000000E+00", 24);
-    return;
-  }
-  // d = 15, k = 1: N = 16 significant digits, one before the point; the text is
-  // 21 characters from column 3, the sign (if any) at column 2.
-  //
-  // Both roundings in one division: with a = D + 5,
-  //   floor((floor(a / 10) + 5) / 10) = floor((a - a mod 10 + 50) / 100) = floor((a + 50) / 100),
-  // because a + 50 and a - a mod 10 + 50 differ only in the units digit, which
-  // cannot carry across a multiple of 100. A 19-digit first guess (p one too low)
-  // folds in the same way: floor((floor(b / 10) + 55) / 100) = floor((b + 550) / 1000).
-  const BinaryValue v = decodeFinite(bits);
-  const std::uint64_t raw = rawDigits(v);
-  const bool tooLong = raw >= kPow10[18];
-  const std::uint64_t keepShort = std::uint64_t{0} - static_cast<std::uint64_t>(tooLong);
-  std::uint64_t digits = (((raw + 550) / 1000) & keepShort) | (((raw + 55) / 100) & ~keepShort);
-  int p = firstDecimalExponent(v.exponent) + static_cast<int>(tooLong);
-  // A carry out of the first digit (in either rounding) gives 10^16: the digit 1, p + 1.
-  if (digits == kPow10[16]) {
-    digits = kPow10[15];
-    ++p;
-  }
-  out[0] = ' ';
-  out[1] = ' ';
-  out[2] = (bits >> 63) != 0 ? '-' : ' ';
-  const std::uint32_t upper = static_cast<std::uint32_t>(digits / 100000000u);
-  const std::uint32_t lower = static_cast<std::uint32_t>(digits % 100000000u);
-  write4(out + 4, upper / 10000);
-  write4(out + 8, upper % 10000);
-  out[3] = out[4];
-  out[4] = '.';
-  write4(out + 12, lower / 10000);
-  write4(out + 16, lower % 10000);
-  std::memcpy(out + 20, kE24Exponents.data() + 4 * (p - 1 - kE24MinExponent), 4);
+  const BinaryValue v{(bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52),
+                      static_cast<int>(biased) - 1075};
+  writeE24_15(rawDigits(v), firstDecimalExponent(v.exponent), bits >> 63, out);
 }
+
+void writeSixteenDigits(std::uint64_t n, char* out) { sixteenDigits(n, out); }
+
+void writeSixteenDigitsByPairs(std::uint64_t n, char* out) { sixteenDigitsByPairs(n, out); }
 
 }  // namespace zandovir

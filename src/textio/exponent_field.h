@@ -20,6 +20,12 @@ void formatE24_15(double x, char* out);
 
 // --- Internals shared with the tests ----------------------------------------
 
+// The sixteen decimal digits of n < 10^16, leading zeros kept, into out[0..16):
+// the route of the E24.15 field (vector instructions where the compiler's target
+// has them, otherwise pairs) and the route by pairs of the general field.
+void writeSixteenDigits(std::uint64_t n, char* out);
+void writeSixteenDigitsByPairs(std::uint64_t n, char* out);
+
 // |x| = 0.D1D2...D18... x 10^decimalExponent, digits = D1..D18 (truncated),
 // so 10^17 <= digits < 10^18.
 struct TruncatedDigits {
