@@ -144,6 +144,64 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
+// floor(n log10 2) for -1074 <= n <= 1023, the bit positions of doubles: 78913 / 2^18
+// is log10 2 to within 1.2e-7, and that error (below 1.3e-4 over this range) moves
+// no n past an integer; the tests check every binade's p against exact big integers.
+constexpr int floorLog10Pow2(int n) { return (n * 78913) >> 18; }
+
+// floor(s log2 10) for |s| <= 1233: 1741647 / 2^19 is log2 10 to within 3e-8.
+constexpr int floorLog2Pow10(int s) { return (s * 1741647) >> 19; }
+
+// The top 64 bits of each entry: still rounded down (P64 x 2^(E+64) <= 10^s <
+// (P64 + 1) x 2^(E+64)), and E is floor(s log2 10) - 127 for every entry.
+constexpr std::array<std::uint64_t, kTableSize> kPowersOfTenHigh = [] {
+  std::array<std::uint64_t, kTableSize> high{};
+  for (std::size_t i = 0; i < high.size(); ++i) high[i] = kPowersOfTen[i].high;
+  return high;
+}();
+
+constexpr bool binaryExponentsFollowTheFormula() {
+  for (int s = kPowerOfTenMinScale; s <= kPowerOfTenMaxScale; ++s) {
+    if (kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)].binaryExponent != floorLog2Pow10(s) - 127) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(binaryExponentsFollowTheFormula());
+
+// Everything the E24.15 field needs to know about a binade of normal doubles
+// (biased exponent 1..2046): the top 64 bits of 10^s for s = 18 - p, where p is the
+// first guess of the decimal exponent, the shift sh that leaves floor(|x| x 10^s)
+// (18 or 19 digits) above it, and p - 1.
+struct BinadeScale {
+  std::uint64_t power;
+  std::int32_t shift;
+  std::int32_t exponent;
+};
+
+constexpr std::array<BinadeScale, 2048> kBinadeScales = [] {
+  std::array<BinadeScale, 2048> scales{};
+  for (int biased = 1; biased <= 2046; ++biased) {
+    const int q = biased - 1075;
+    const int p = floorLog10Pow2(q + 52) + 1;
+    const int s = 18 - p;
+    scales[static_cast<std::size_t>(biased)] = {kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)].high,
+                                                63 - q - floorLog2Pow10(s), p - 1};
+  }
+  return scales;
+}();
+
+// The four digits of every n < 10^4 as four bytes, the first digit in the lowest.
+constexpr std::array<std::uint32_t, 10000> kFourDigits = [] {
+  std::array<std::uint32_t, 10000> texts{};
+  for (std::uint32_t n = 0; n < 10000; ++n) {
+    texts[n] = (std::uint32_t{'0'} + n / 1000) | ((std::uint32_t{'0'} + n / 100 % 10) << 8) |
+               ((std::uint32_t{'0'} + n / 10 % 10) << 16) | ((std::uint32_t{'0'} + n % 10) << 24);
+  }
+  return texts;
+}();
+
 // --- The exact route ---------------------------------------------------------
 
 // Big enough for m x 5^341 (845 bits) and for m x 2^q below 2^1024.
@@ -232,10 +290,6 @@ inline BinaryValue decodeFinite(std::uint64_t bits) {
   return {fraction | (std::uint64_t{1} << 52), biased - 1075};
 }
 
-// floor(n log10 2) for -1074 <= n <= 1023, the bit positions of doubles: 78913 / 2^18
-// is log10 2 to within 1.2e-7, and that error (below 1.3e-4 over this range) moves
-// no n past an integer; the tests check every binade's p against exact big integers.
-constexpr int floorLog10Pow2(int n) { return (n * 78913) >> 18; }
 
 // 10^(p-1) <= 2^(b-1) <= |x| < 2^b < 2 x 10^p with b the bit length of |x|.
 inline int firstDecimalExponent(int q) { return floorLog10Pow2(q + 52) + 1; }
@@ -323,41 +377,29 @@ inline void sixteenDigitsByPairs(std::uint64_t n, char* out) {
 #if defined(__SSE2__)
 // The same sixteen digits at once, in the sixteen bytes of an SSE2 register (every
 // x86-64 processor has SSE2, so the compiler's baseline target does). With
-// n = a x 10^8 + b, a and b take the two 64-bit lanes; each lane splits its number
-// into two four-digit halves y; each y fills four 16-bit words with y / 1000,
-// y / 100, y / 10 and y, and digit j is (y / 10^(3-j)) - 10 x (y / 10^(4-j)).
+// n = a x 10^8 + b, a and b take the two 64-bit lanes; each splits into two
+// four-digit numbers (32-bit elements), each of those into two pairs (16-bit
+// words), and each pair into its tens and units (bytes).
 //
-// The divisions are multiplications by reciprocals, exact over the ranges used here
-// (the tests go through every four-digit y in every position):
-//   floor(v x 0xD1B71759 / 2^45) = floor(v / 10^4) for v < 10^8;
-//   with 4y in a 16-bit word (4 x 9999 < 2^16) and the high halves of 16-bit products,
-//   floor(floor(4y x 8389 / 2^16) x 2^7 / 2^16)   = floor(y x 33556 / 2^25) = floor(y / 1000),
-//   floor(floor(4y x 5243 / 2^16) x 2^11 / 2^16)  = floor(y x 20972 / 2^21) = floor(y / 100),
-//   floor(floor(4y x 13108 / 2^16) x 2^13 / 2^16) = floor(y x 52432 / 2^19) = floor(y / 10),
-//   floor(floor(4y x 2^15 / 2^16) x 2^15 / 2^16)  = y;
-// each multiplier exceeds 2^k / 10^j by a relative 7e-5 at most, which moves no
-// y below 10^4 past the next multiple of 10^j.
+// The divisions are multiplications by reciprocals rounded up, exact over the
+// ranges here because each one's excess stays below one step of the quotient:
+//   floor(v x 3518437209 / 2^45) = floor(v / 10^4) for v < 2^45 / 1168 (v < 10^8 here),
+//   floor(v x 5243 / 2^19)       = floor(v / 100)  for v < 2^19 / 12   (v < 10^4),
+//   floor(v x 6554 / 2^16)       = floor(v / 10)   for v < 2^16 / 4    (v < 100).
 inline __m128i sixteenDigitsVector(std::uint64_t n) {
   const std::uint64_t a = n / 100000000u;
   const std::uint64_t b = n - a * 100000000u;
-  const __m128i lanes = _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
-  const __m128i high = _mm_srli_epi64(_mm_mul_epu32(lanes, _mm_set1_epi64x(0xD1B71759)), 45);
-  const __m128i low = _mm_sub_epi32(lanes, _mm_mul_epu32(high, _mm_set1_epi64x(10000)));
-  // 32-bit elements: a's high half, a's low half, b's high half, b's low half.
-  const __m128i halves = _mm_or_si128(high, _mm_slli_epi64(low, 32));
-  // 16-bit words: each half twice, times four (no saturation: all below 2^15).
-  const __m128i words = _mm_packs_epi32(halves, halves);
-  const __m128i twice = _mm_slli_epi16(_mm_unpacklo_epi16(words, words), 2);
-  const __m128i ofA = _mm_unpacklo_epi32(twice, twice);  // a's halves, each in four words
-  const __m128i ofB = _mm_unpackhi_epi32(twice, twice);  // b's halves
-  const __m128i reciprocals = _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768);
-  const __m128i shifts = _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768);
-  const __m128i ten = _mm_set1_epi16(10);
-  const auto digitsOf = [&](__m128i times4) {
-    const __m128i quotients = _mm_mulhi_epu16(_mm_mulhi_epu16(times4, reciprocals), shifts);
-    return _mm_sub_epi16(quotients, _mm_slli_epi64(_mm_mullo_epi16(quotients, ten), 16));
-  };
-  return _mm_or_si128(_mm_packus_epi16(digitsOf(ofA), digitsOf(ofB)), _mm_set1_epi8('0'));
+  const __m128i halves = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(a)),
+                                            _mm_cvtsi64_si128(static_cast<long long>(b)));
+  const __m128i upper4 = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi64x(3518437209)), 45);
+  const __m128i lower4 = _mm_sub_epi32(halves, _mm_mul_epu32(upper4, _mm_set1_epi64x(10000)));
+  const __m128i fours = _mm_or_si128(upper4, _mm_slli_epi64(lower4, 32));  // 32-bit elements below 10^4
+  const __m128i upper2 = _mm_srli_epi16(_mm_mulhi_epu16(fours, _mm_set1_epi32(5243)), 3);
+  const __m128i lower2 = _mm_sub_epi16(fours, _mm_mullo_epi16(upper2, _mm_set1_epi32(100)));
+  const __m128i twos = _mm_or_si128(upper2, _mm_slli_epi32(lower2, 16));  // 16-bit words below 100
+  const __m128i tens = _mm_mulhi_epu16(twos, _mm_set1_epi16(6554));
+  const __m128i units = _mm_sub_epi16(twos, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
+  return _mm_or_si128(_mm_or_si128(tens, _mm_slli_epi16(units, 8)), _mm_set1_epi8('0'));
 }
 #endif
 
@@ -458,6 +500,15 @@ inline void writeE24_15(std::uint64_t raw, int p, std::uint64_t sign, char* out)
   std::memcpy(out, head, 4);
   out[4] = '.';
   std::memcpy(out + 20, kE24Exponents.data() + 4 * (p - 1 - kE24MinExponent), 4);
+}
+
+// A normal double whose 18 (19) digits end in 44 (449), one below the place where
+// the rounding changes: the 64-bit product may be one short of floor(V) there.
+[[gnu::noinline]] void formatE24_15NearBoundary(std::uint64_t bits, char* out) {
+  const std::uint32_t biased = static_cast<std::uint32_t>(bits >> 52) & 0x7FFu;
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int q = static_cast<int>(biased) - 1075;
+  writeE24_15(rawDigits(BinaryValue{m, q}), firstDecimalExponent(q), bits >> 63, out);
 }
 
 // Zero, subnormals, infinities and not-a-numbers: kept off the common path.
@@ -561,9 +612,33 @@ void formatE24_15(double x, char* out) {
     formatE24_15Rare(bits, out);
     return;
   }
-  const BinaryValue v{(bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52),
-                      static_cast<int>(biased) - 1075};
-  writeE24_15(rawDigits(v), firstDecimalExponent(v.exponent), bits >> 63, out);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const BinadeScale& scale = kBinadeScales[biased];
+  const int sh = scale.shift;  // 55..60
+  const int t = 64 - sh;
+  const Uint128 product = static_cast<Uint128>(m) * scale.power;
+  const std::uint64_t low = static_cast<std::uint64_t>(product);
+  const std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+  const std::uint64_t d = (high << t) | (low >> sh);
+  const bool tooLong = d >= kPow10[18];
+  const std::uint64_t longMask = std::uint64_t{0} - static_cast<std::uint64_t>(tooLong);
+  const std::uint64_t short16 = (d + 55) / 100;
+  const std::uint64_t long16 = (d + 550) / 1000;
+  std::uint64_t digits = (long16 & longMask) | (short16 & ~longMask);
+  const std::uint64_t remainder = d + 55 - 100 * short16;
+  const std::uint64_t boundary = (std::uint64_t{4} & longMask) | (std::uint64_t{99} & ~longMask);
+  if (remainder == boundary) [[unlikely]] {
+    formatE24_15NearBoundary(bits, out);
+    return;
+  }
+  const bool carried = digits == kPow10[16];
+  digits = carried ? kPow10[15] : digits;
+  const int e = scale.exponent + static_cast<int>(tooLong) + static_cast<int>(carried);
+  sixteenDigits(digits, out + 4);
+  const char head[4] = {' ', ' ', static_cast<char>((bits >> 63) != 0 ? '-' : ' '), out[4]};
+  std::memcpy(out, head, 4);
+  out[4] = '.';
+  std::memcpy(out + 20, kE24Exponents.data() + 4 * (e - kE24MinExponent), 4);
 }
 
 void writeSixteenDigits(std::uint64_t n, char* out) { sixteenDigits(n, out); }
