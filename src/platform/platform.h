@@ -113,5 +113,9 @@ void setUpArithmetic(TrapHandler onTrap);
 void suspendTraps(bool suspend);
 // pow(x, y) with the traps off; *error receives 0 or 6201..6206.
 double guardedPow(double x, double y, int* error);
+// out[i] = pow(x[i], y) for i < count with the traps off, the environment switched
+// once for the whole pass; true when no call raised an error of the power routine
+// (which call did is not told: the caller repeats the calls one by one then).
+bool guardedPowEach(const double* x, double y, double* out, std::size_t count);
 
 }  // namespace zandovir::platform

@@ -116,4 +116,8 @@ double runPow(double value, double exponent) {
   return result;
 }
 
+bool squaresWithoutErrors(const double* values, std::size_t count, double* squares) {
+  return platform::guardedPowEach(values, 2.0, squares, count);
+}
+
 }  // namespace zandovir

@@ -36,4 +36,10 @@ void setUpRunArithmetic();
 // errors reported as M6201..M6206.
 double runPow(double value, double exponent);
 
+// squares[i] = pow(values[i], 2.0) for i < count in one pass with the traps off.
+// False, with the squares unspecified, when any call raised an error of the power
+// routine: the caller then takes its squares one by one with runPow, so that the
+// report comes at the node and step where it belongs and after any earlier trap.
+bool squaresWithoutErrors(const double* values, std::size_t count, double* squares);
+
 }  // namespace zandovir

@@ -102,4 +102,25 @@ double guardedPow(double x, double y, int* error) {
 #endif
 }
 
+bool guardedPowEach(const double* x, double y, double* out, std::size_t count) {
+#ifdef ZANDOVIR_HAVE_MXCSR
+  const unsigned int saved = _mm_getcsr();
+  _mm_setcsr((saved | 0x1F80u) & ~0x3Fu);
+  for (std::size_t i = 0; i < count; ++i) out[i] = std::pow(x[i], y);
+  // Invalid, divide-by-zero, overflow, underflow: the flags guardedPow turns into 6201..6204.
+  const unsigned int flags = _mm_getcsr() & 0x1Du;
+  _mm_setcsr(saved & ~0x3Fu);
+  return flags == 0;
+#else
+  fenv_t saved;
+  feholdexcept(&saved);
+  for (std::size_t i = 0; i < count; ++i) out[i] = std::pow(x[i], y);
+  const bool clean = fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW) == 0;
+  feclearexcept(FE_ALL_EXCEPT);
+  fesetenv(&saved);
+  feclearexcept(FE_ALL_EXCEPT);
+  return clean;
+#endif
+}
+
 }  // namespace zandovir::platform

@@ -166,6 +166,17 @@ double guardedPow(double x, double y, int* error) {
   return result;
 }
 
+bool guardedPowEach(const double* x, double y, double* out, std::size_t count) {
+  unsigned int saved = 0;
+  _controlfp_s(&saved, 0, 0);
+  setMasks(_MCW_EM);
+  _clearfp();
+  for (std::size_t i = 0; i < count; ++i) out[i] = std::pow(x[i], y);
+  const unsigned flags = _clearfp();
+  setMasks(saved & _MCW_EM);
+  return (flags & (kStatusInvalid | kStatusZeroDivide | kStatusOverflow | kStatusUnderflow)) == 0;
+}
+
 namespace win32 {
 
 unsigned holdFloatingPoint() {
