@@ -527,6 +527,11 @@ inline void writeE24_15(std::uint64_t raw, int p, std::uint64_t sign, char* out)
 
 }  // namespace
 
+BinadeScaleView binadeScale(int biased) {
+  const BinadeScale& scale = kBinadeScales[static_cast<std::size_t>(biased)];
+  return {scale.power, scale.shift, scale.exponent};
+}
+
 PowerOfTenApprox powerOfTenApprox(int s) { return kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)]; }
 
 TruncatedDigits truncatedDigits18(double x) {
@@ -604,6 +609,17 @@ std::size_t formatExponentField(double x, int w, int d, int k, char* out) {
   return width;
 }
 
+// The common route: one 64-bit product per field
+// -------------------------------------------------
+// The top 64 bits P64 of a table entry still round 10^s down:
+// P64 x 2^(E+64) <= 10^s < (P64 + 1) x 2^(E+64). With sh = -(q + E + 64), 55..60,
+//     V x 2^sh lies in [m P64, m P64 + m),
+// so d = floor(m P64 / 2^sh) is floor(V) or floor(V) - 1, as m < 2^53 < 2^sh.
+// The field needs only floor((floor(V) + 55) / 100) (or (.. + 550) / 1000 when V has
+// 19 digits), which one unit more changes only when floor(V) + 55 is a multiple of
+// 100 (floor(V) + 550 of 1000). So d is enough unless d + 55 leaves 99 over a multiple
+// of 100 (d + 550 leaves 999 over one of 1000, which makes d + 55 leave 4): then,
+// for about one double in a hundred, the field takes the 128-bit route above.
 void formatE24_15(double x, char* out) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
   const std::uint32_t biased = static_cast<std::uint32_t>(bits >> 52) & 0x7FFu;

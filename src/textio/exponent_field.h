@@ -49,6 +49,17 @@ struct PowerOfTenApprox {
   int binaryExponent;
 };
 
+// What the E24.15 field takes from its table for a binade of normal doubles
+// (1 <= biased exponent <= 2046): the top 64 bits of 10^s for s = 18 - p, p the first
+// guess of the decimal exponent; the shift sh that leaves floor(m x power / 2^sh) as
+// the truncated 18 (or 19) digits; and p - 1.
+struct BinadeScaleView {
+  std::uint64_t power;
+  int shift;
+  int exponent;
+};
+BinadeScaleView binadeScale(int biased);
+
 inline constexpr int kPowerOfTenMinScale = -292;
 inline constexpr int kPowerOfTenMaxScale = 342;
 

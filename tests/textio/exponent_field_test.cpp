@@ -336,6 +336,50 @@ std::uint64_t largestBelowPowerOfTen(int n) {
   return low;
 }
 
+// Doubles whose first 18 digits end in 44, 45 or 46: one unit of the 18th digit
+// decides the rounding there (45 carries, 44 does not), and the one-product route
+// is only sure of floor(V) to within one unit, so these go its exact way.
+TEST(ExponentFieldE24_15, EighteenDigitsThatEndAtTheRoundingStep) {
+  const std::uint64_t seed = 0x5eed0015u;
+  std::mt19937_64 random(seed);
+  int found[3] = {0, 0, 0};
+  int failures = 0;
+  for (int i = 0; i < 3000000 && failures < 10 && (found[0] < 3000 || found[1] < 3000 || found[2] < 3000); ++i) {
+    const std::uint64_t bits = (random() & 0x800FFFFFFFFFFFFFu) | (std::uint64_t(1 + i % 2046) << 52);
+    const double x = fromBits(bits);
+    const std::uint64_t last = truncatedDigits18Exact(x).digits % 100;
+    if (last < 44 || last > 46) continue;
+    ++found[last - 44];
+    if (!matchesOracle(x, "seed " + std::to_string(seed) + " case " + std::to_string(i))) ++failures;
+  }
+  EXPECT_GE(found[1], 3000) << "seed " << seed << ": too few doubles ending in 45";
+}
+
+// Every four-digit group in each of the four places of the sixteen digits, and
+// random numbers, by both routes, against the C library.
+TEST(ExponentFieldDigits, SixteenDigitsByBothRoutes) {
+  const std::uint64_t seed = 0x5eed0016u;
+  std::mt19937_64 random(seed);
+  std::vector<std::uint64_t> numbers = {0, 1, 9999, 10000, 99999999, 100000000, 999999999999ull,
+                                        1000000000000000ull, 9999999999999999ull};
+  for (std::uint64_t place = 1; place < 10000000000000000ull; place *= 10000) {
+    for (std::uint64_t group = 0; group < 10000; ++group) {
+      const std::uint64_t others = random() % 10000000000000000ull;
+      numbers.push_back(others - (others / place % 10000) * place + group * place);
+    }
+  }
+  for (int i = 0; i < 100000; ++i) numbers.push_back(random() % 10000000000000000ull);
+  for (const std::uint64_t n : numbers) {
+    char expected[17];
+    std::snprintf(expected, sizeof expected, "%016llu", static_cast<unsigned long long>(n));
+    char routes[2][16];
+    writeSixteenDigits(n, routes[0]);
+    writeSixteenDigitsByPairs(n, routes[1]);
+    ASSERT_EQ(std::string(routes[0], 16), expected) << "seed " << seed << ": the field's route";
+    ASSERT_EQ(std::string(routes[1], 16), expected) << "seed " << seed << ": by pairs";
+  }
+}
+
 TEST(ExponentFieldE24_15, AroundEveryPowerOfTen) {
   // Covers the carries that move a value to the next decade and so change the
   // exponent, 99 -> 100 digits included, and the exact powers of ten.
@@ -480,6 +524,33 @@ TEST(ExponentFieldDigits, EveryBinadeStaysInsideTheTableAndTheProductWindow) {
   }
 }
 
+using Uint128 = unsigned __int128;
+
+TEST(ExponentFieldDigits, EveryBinadeOfTheOneProductRouteGivesEighteenOrNineteenDigits) {
+  // The route of most E24.15 fields multiplies m by the top 64 bits of a table entry
+  // only; its error then stays below one unit of the 18th digit when sh >= 53, and
+  // the integer part must have 18 digits, or 19 when the guess p is one too low,
+  // at both ends of every binade.
+  for (int biased = 1; biased <= 2046; ++biased) {
+    const BinadeScaleView scale = binadeScale(biased);
+    const int q = biased - 1075;
+    const int p = scale.exponent + 1;
+    ASSERT_EQ(scale.power, powerOfTenApprox(18 - p).high) << "biased " << biased;
+    EXPECT_GE(scale.shift, 55) << "biased " << biased;
+    EXPECT_LE(scale.shift, 60) << "biased " << biased;
+    for (const std::uint64_t m : {std::uint64_t{1} << 52, (std::uint64_t{1} << 53) - 1}) {
+      const Uint128 product = static_cast<Uint128>(m) * scale.power;
+      const std::uint64_t d = static_cast<std::uint64_t>(product >> scale.shift);
+      const TruncatedDigits exact = truncatedDigits18Exact(std::ldexp(static_cast<double>(m), q));
+      // floor(V) is d or d + 1; with 19 digits it is exact's digits times ten plus the 19th.
+      const bool nineteen = exact.decimalExponent == p + 1;
+      EXPECT_TRUE(exact.decimalExponent == p || nineteen) << "biased " << biased;
+      const std::uint64_t low = nineteen ? exact.digits * 10 : exact.digits;
+      EXPECT_TRUE(d + 1 >= low && d <= low + (nineteen ? 9 : 0)) << "biased " << biased << " m " << m;
+    }
+  }
+}
+
 // The first 18 digits of the exact expansion, as the oracle gives them.
 TruncatedDigits oracleDigits(double x) {
   const oracle::ExactDecimal exact = oracle::exactDecimal(x);
@@ -499,8 +570,6 @@ void expectDigits(double x, const std::string& context) {
       << context << ": " << describe(x) << " exact " << exact.digits << "e" << exact.decimalExponent << ", expected "
       << expected.digits << "e" << expected.decimalExponent;
 }
-
-using Uint128 = unsigned __int128;
 
 // min over 1 <= i <= limit of b - (i a mod b), a residue of 0 counting as b: how
 // close any i a comes to a multiple of b from below. Walks the one-sided best
