@@ -5,6 +5,6 @@
 # properties of the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDOVIR_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDOVIR_SANITIZE=ON -DZANDOVIR_TESTS=ON
 cmake --build build-asan -j2
 ctest --test-dir build-asan --output-on-failure -j2 --no-tests=error
