@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "solver/fields.h"
+#include "support/test_seed.h"
 #include "textio/failure.h"
 
 namespace zandovir {
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Without errors the one-pass squares give the same bits as the power routine taken
 // node by node: every field is compared with the scheme evaluated here directly.
 TEST(ClosedFormSquares, OnePassGivesTheBitsOfThePowerRoutineNodeByNode) {
-  const std::uint64_t seed = 0x5eed0014u;
+  const std::uint64_t seed = test::testSeed(0x5eed0014u);
   std::mt19937_64 random(seed);
   std::vector<double> xs(4000);
   for (std::size_t i = 0; i < xs.size(); ++i) {
@@ -126,7 +127,7 @@ TEST(ClosedFormSquares, OnePassGivesTheBitsOfThePowerRoutineNodeByNode) {
     const double ua = ((((square - 1) * c2) + (((x - 1) * c1) * 3)) * x) / 6;
     const double ea = ((((square * 3) - 1) * c2) + ((((x * 2) - 1) * c1) * 3)) / 6;
     const double sa = (ea - ((ta - c.tl) * c.alpha)) * 2e11;
-    const std::string where = "seed " + std::to_string(seed) + " node " + std::to_string(i + 1);
+    const std::string where = test::seedNote(seed) + " node " + std::to_string(i + 1);
     ASSERT_EQ(std::bit_cast<std::uint64_t>(run.fields.tAnalytic[i]), std::bit_cast<std::uint64_t>(ta)) << where;
     ASSERT_EQ(std::bit_cast<std::uint64_t>(run.fields.uAnalytic[i]), std::bit_cast<std::uint64_t>(ua)) << where;
     ASSERT_EQ(std::bit_cast<std::uint64_t>(run.fields.eAnalytic[i]), std::bit_cast<std::uint64_t>(ea)) << where;

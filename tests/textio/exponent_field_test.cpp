@@ -341,7 +341,7 @@ std::uint64_t largestBelowPowerOfTen(int n) {
 // decides the rounding there (45 carries, 44 does not), and the one-product route
 // is only sure of floor(V) to within one unit, so these go its exact way.
 TEST(ExponentFieldE24_15, EighteenDigitsThatEndAtTheRoundingStep) {
-  const std::uint64_t seed = 0x5eed0015u;
+  const std::uint64_t seed = test::testSeed(0x5eed0015u);
   std::mt19937_64 random(seed);
   int found[3] = {0, 0, 0};
   int failures = 0;
@@ -353,13 +353,13 @@ TEST(ExponentFieldE24_15, EighteenDigitsThatEndAtTheRoundingStep) {
     ++found[last - 44];
     if (!matchesOracle(x, "seed " + std::to_string(seed) + " case " + std::to_string(i))) ++failures;
   }
-  EXPECT_GE(found[1], 3000) << "seed " << seed << ": too few doubles ending in 45";
+  EXPECT_GE(found[1], 3000) << test::seedNote(seed) << ": too few doubles ending in 45";
 }
 
 // Every four-digit group in each of the four places of the sixteen digits, and
 // random numbers, by both routes, against the C library.
 TEST(ExponentFieldDigits, SixteenDigitsByBothRoutes) {
-  const std::uint64_t seed = 0x5eed0016u;
+  const std::uint64_t seed = test::testSeed(0x5eed0016u);
   std::mt19937_64 random(seed);
   std::vector<std::uint64_t> numbers = {0, 1, 9999, 10000, 99999999, 100000000, 999999999999ull,
                                         1000000000000000ull, 9999999999999999ull};
@@ -376,8 +376,8 @@ TEST(ExponentFieldDigits, SixteenDigitsByBothRoutes) {
     char routes[2][16];
     writeSixteenDigits(n, routes[0]);
     writeSixteenDigitsByPairs(n, routes[1]);
-    ASSERT_EQ(std::string(routes[0], 16), expected) << "seed " << seed << ": the field's route";
-    ASSERT_EQ(std::string(routes[1], 16), expected) << "seed " << seed << ": by pairs";
+    ASSERT_EQ(std::string(routes[0], 16), expected) << test::seedNote(seed) << ": the field's route";
+    ASSERT_EQ(std::string(routes[1], 16), expected) << test::seedNote(seed) << ": by pairs";
   }
 }
 
