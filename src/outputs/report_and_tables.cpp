@@ -57,18 +57,28 @@ void finishReport(TextFile& report, const SolutionFields& fields) {
   closeTextFile(report);
 }
 
+// Rows laid out before they are written: about a mebibyte.
+constexpr std::int32_t kRowsPerBlock = 14000;
+
 void writeResultTable(const char* fileName, TextFile& report, Field field, std::int32_t n,
                       const double* coordinates, const double* closedForm, const double* numerical) {
   static TextFile table;
   openTextFile(table, fileName);
   writeFieldHeading(report, field);
   // Each row is laid out once, by the compiled form of the row layout, and the same
-  // bytes go to the table and to the report.
-  char row[74];
-  for (std::int32_t i = 0; i < n; ++i) {
-    formatThreeFieldRow(coordinates[i], closedForm[i], numerical[i], row);
-    putBytes(table, row, sizeof row);
-    putBytes(report, row, sizeof row);
+  // bytes go to the table and to the report, a block of rows at a time: fewer and
+  // larger writes, the same bytes.
+  static char block[kRowsPerBlock * 74];
+  for (std::int32_t first = 0; first < n; first += kRowsPerBlock) {
+    const std::int32_t rows = n - first < kRowsPerBlock ? n - first : kRowsPerBlock;
+    for (std::int32_t i = 0; i < rows; ++i) {
+      formatThreeFieldRow(coordinates[first + i], closedForm[first + i], numerical[first + i], block + 74 * i);
+    }
+    // The report's copy goes out first: it is the report, already holding its header
+    // and this field's heading, that gets the disk first when the disk fills up, as
+    // it always has with the buffered rows.
+    putBlock(report, block, 74 * static_cast<std::size_t>(rows));
+    putBlock(table, block, 74 * static_cast<std::size_t>(rows));
   }
   closeTextFile(table);
 }
