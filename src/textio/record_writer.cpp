@@ -9,7 +9,6 @@ namespace zandovir {
 namespace {
 
 constexpr int kMaxGroupDepth = 16;
-constexpr std::size_t kMaxCachedLayout = 600;
 // Nested repeat counts can ask for more steps than any record needs (16 levels of
 // 9 already make 10^15), many of them writing nothing; a write operation that runs
 // past this many control steps before its next field is refused as too large instead
@@ -378,23 +377,16 @@ struct Writer {
   }
 };
 
-const char* layoutFailureMessage(int number) {
-  switch (number) {
-    case kLayoutNoOpening: return "the layout does not start with an opening parenthesis";
-    case kLayoutUnbalanced: return "the layout has unbalanced parentheses";
-    case kLayoutTabToZero: return "the layout tabs to column 0";
-    case kLayoutTooDeep: return "the layout nests more than 16 groups";
-    case kLayoutOpenLiteral: return "a literal of the layout has no closing apostrophe";
-    case kLayoutBadCharacter: return "the layout holds a character that belongs to no layout element";
-    case kLayoutItemMismatch: return "an item does not match the kind of its layout field";
-    case kLayoutNoDataStep: return "items are left over and the layout has no field to take them";
-    default: return "the layout is too large";
+// The table's code of a layout failure number.
+FailureCode layoutFailureCode(int number) {
+  for (int code = static_cast<int>(FailureCode::layoutNoOpening);
+       code <= static_cast<int>(FailureCode::layoutTooLarge); ++code) {
+    if (failureNumber(static_cast<FailureCode>(code)) == number) return static_cast<FailureCode>(code);
   }
+  return FailureCode::layoutTooLarge;
 }
 
-[[noreturn]] void failLayout(int number) {
-  reportFailure('F', number, StatementKind::write, layoutFailureMessage(number));
-}
+[[noreturn]] void failLayout(int number) { reportFailure(layoutFailureCode(number)); }
 
 }  // namespace
 
@@ -423,36 +415,12 @@ void writeCompiled(TextFile& file, const CompiledLayout& layout, std::span<const
 }
 
 void writeWithLayout(TextFile& file, const char* layout, std::span<const LayoutItem> items) {
-  // The program writes with a handful of layouts: compile each once.
-  struct Entry {
-    const char* text = nullptr;
-    std::size_t length = 0;
-    char copy[kMaxCachedLayout];
-    CompiledLayout compiled;
-  };
-  static Entry cache[8];
-  static int next = 0;
-  const std::size_t length = std::strlen(layout);
-  for (const Entry& entry : cache) {
-    if (entry.text == layout && entry.length == length && std::memcmp(entry.copy, layout, length) == 0) {
-      writeCompiled(file, entry.compiled, items);
-      return;
-    }
+  // Compiled at each call: a run writes with ten layouts in all, a few microseconds.
+  CompiledLayout compiled;
+  if (const int error = compileLayout(layout, std::strlen(layout), &compiled); error != kLayoutOk) {
+    failLayout(error);
   }
-  if (length > kMaxCachedLayout) {
-    static CompiledLayout compiled;
-    if (const int error = compileLayout(layout, length, &compiled); error != kLayoutOk) failLayout(error);
-    writeCompiled(file, compiled, items);
-    return;
-  }
-  Entry& entry = cache[next];
-  next = (next + 1) % 8;
-  entry.text = nullptr;
-  if (const int error = compileLayout(layout, length, &entry.compiled); error != kLayoutOk) failLayout(error);
-  entry.text = layout;
-  entry.length = length;
-  std::memcpy(entry.copy, layout, length);
-  writeCompiled(file, entry.compiled, items);
+  writeCompiled(file, compiled, items);
 }
 
 }  // namespace zandovir

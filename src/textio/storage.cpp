@@ -1,6 +1,5 @@
 #include "textio/storage.h"
 
-#include <cstdio>
 #include <new>
 
 #include "platform/platform.h"
@@ -10,10 +9,9 @@ namespace zandovir {
 namespace {
 
 [[noreturn]] void failStorage(std::uint64_t bytes) {
-  static char message[160];
-  std::snprintf(message, sizeof message, "insufficient memory: %llu bytes of arrays cannot be obtained",
-                static_cast<unsigned long long>(bytes));
-  reportFailure('F', 6772, StatementKind::none, message);
+  FailureDetail detail;
+  detail.bytes = bytes;
+  reportFailure(FailureCode::storageExhausted, detail);
 }
 
 }  // namespace

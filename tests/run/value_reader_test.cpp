@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "run/problem_data.h"
+#include "run/value_reader.h"
 #include "textio/failure.h"
 #include "textio/text_file.h"
 
@@ -1098,6 +1098,13 @@ TEST_F(ReaderTest, RunLevelReadsTakeTheValues) {
 
 // --- readProblemData -----------------------------------------------------------
 
+// The working file readProblemData reads through; it outlives each failure capture,
+// whose exit sequence closes it.
+TextFile& dataFile() {
+  static TextFile file;
+  return file;
+}
+
 const char kExampleFile[] =
     "51   numero de pontos\r\n"
     "1.0\r\n"
@@ -1126,7 +1133,7 @@ void expectExampleValues(const ProblemData& data) {
 TEST_F(ReaderTest, ProblemDataExample) {
   gDisk.files["dados.ent"] = kExampleFile;
   ProblemData data;
-  EXPECT_FALSE(captureFailure([&] { data = readProblemData(); }).has_value());
+  EXPECT_FALSE(captureFailure([&] { data = readProblemData(dataFile()); }).has_value());
   expectExampleValues(data);
   // Read only, closed, and left as it was.
   EXPECT_EQ(gDisk.files["dados.ent"], kExampleFile);
@@ -1136,7 +1143,7 @@ TEST_F(ReaderTest, ProblemDataExample) {
 TEST_F(ReaderTest, ProblemDataNullValuesKeepTheInitialContent) {
   gDisk.files["dados.ent"] = "5\n,\n/\n''\n()\n3*,\n2.5\n,\n,\n''\n";
   ProblemData data;
-  EXPECT_FALSE(captureFailure([&] { data = readProblemData(); }).has_value());
+  EXPECT_FALSE(captureFailure([&] { data = readProblemData(dataFile()); }).has_value());
   EXPECT_EQ(data.nodeCount, 5);
   const double nulls[] = {data.length, data.leftTemperature, data.rightTemperature,
                           data.conductivity, data.heatSource};
@@ -1168,7 +1175,7 @@ TEST_F(ReaderTest, ProblemDataFailures) {
   for (const Case& row : cases) {
     SCOPED_TRACE(printable(row.bytes));
     gDisk.files["dados.ent"] = row.bytes;
-    const std::optional<Intercepted> report = captureFailure([] { readProblemData(); });
+    const std::optional<Intercepted> report = captureFailure([] { readProblemData(dataFile()); });
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->letter, 'F');
     EXPECT_EQ(report->number, row.number);
@@ -1183,7 +1190,7 @@ TEST_F(ReaderTest, ProblemDataTakesOneOrThreePoints) {
   for (const char* count : {"1", "3"}) {
     gDisk.files["dados.ent"] = std::string(count) + "\n1\n2\n3\n4\n5\n6\n7\n8\nT\n";
     ProblemData data;
-    EXPECT_FALSE(captureFailure([&] { data = readProblemData(); }).has_value());
+    EXPECT_FALSE(captureFailure([&] { data = readProblemData(dataFile()); }).has_value());
     EXPECT_EQ(data.nodeCount, std::atoi(count));
     EXPECT_EQ(data.sectionArea, 8.0);
     EXPECT_EQ(std::string(data.title, 3), "T  ");
@@ -1191,7 +1198,7 @@ TEST_F(ReaderTest, ProblemDataTakesOneOrThreePoints) {
 }
 
 TEST_F(ReaderTest, ProblemDataMissingFileIsCreatedEmpty) {
-  const std::optional<Intercepted> report = captureFailure([] { readProblemData(); });
+  const std::optional<Intercepted> report = captureFailure([] { readProblemData(dataFile()); });
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->number, 6501);
   EXPECT_EQ(report->kind, StatementKind::read);
@@ -1227,7 +1234,7 @@ TEST_F(ProblemDataOnDisk, ExampleFile) {
     out << kExampleFile;
   }
   ProblemData data;
-  EXPECT_FALSE(captureFailure([&] { data = readProblemData(); }).has_value());
+  EXPECT_FALSE(captureFailure([&] { data = readProblemData(dataFile()); }).has_value());
   expectExampleValues(data);
   std::ifstream in("dados.ent", std::ios::binary);
   const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -1235,7 +1242,7 @@ TEST_F(ProblemDataOnDisk, ExampleFile) {
 }
 
 TEST_F(ProblemDataOnDisk, MissingFileIsCreatedEmpty) {
-  const std::optional<Intercepted> report = captureFailure([] { readProblemData(); });
+  const std::optional<Intercepted> report = captureFailure([] { readProblemData(dataFile()); });
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->number, 6501);
   ASSERT_TRUE(std::filesystem::exists("dados.ent"));
