@@ -33,8 +33,9 @@ namespace {
 // least 5^-22 > 2^-52 away from every integer, so it is never misjudged, and it
 // goes the exact route anyway. For s < -22 and s > 55 a search over all binades
 // (best approximations of P / 2^sh, in the tests) finds 2^sh - f above 2^57 for
-// every m < 2^53: no double reaches the window there. The exact big-integer route
-// is kept behind the window all the same, so that correctness never rests on it.
+// every m < 2^53 (the least is about 2^57.8): the window needs it at most m < 2^53,
+// so no double reaches the window there. The exact big-integer route is kept behind
+// the window all the same, so that correctness never rests on it.
 
 using Uint128 = unsigned __int128;
 

@@ -52,7 +52,7 @@ bool appendPlaceholder(std::string_view name, const FailureDetail& detail, char*
   } else if (name == "reason") {
     append(out, capacity, length, platform::describe(detail.reason));
   } else if (name == "bytes") {
-    char digits[24];
+    char digits[24] = {};
     const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, detail.bytes);
     append(out, capacity, length, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
   } else {
