@@ -11,7 +11,7 @@ namespace zandovir {
 
 struct FailureReport {
   char letter;          // 'M' for arithmetic faults, 'F' for everything else
-  int number;           // four digits, e.g. the 6501 of F6501
+  int number;           // the four digits after the letter
   StatementKind kind;
   const char* message;  // one line, names the failure plainly
 };
