@@ -1,5 +1,6 @@
 #include "textio/exponent_field.h"
 
+#include <cassert>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -361,7 +362,9 @@ void formatNonFinite(std::uint64_t bits, std::size_t width, char* out) {
 
 }  // namespace
 
-PowerOfTenApprox powerOfTenApprox(int s) { return kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)]; }
+PowerOfTenApprox powerOfTenApprox(int s) {
+  assert(s >= kPowerOfTenMinScale && s <= kPowerOfTenMaxScale);
+  return kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)]; }
 
 TruncatedDigits truncatedDigits18(double x) {
   return fastDigits(decodeFinite(std::bit_cast<std::uint64_t>(x)));
@@ -374,6 +377,7 @@ TruncatedDigits truncatedDigits18Exact(double x) {
 }
 
 std::size_t formatExponentField(double x, int w, int d, int k, char* out) {
+  assert(w >= 1 && d >= 0);
   const std::size_t width = static_cast<std::size_t>(w);
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
   if (((bits >> 52) & 0x7FF) == 0x7FF) {

@@ -1,5 +1,6 @@
 #include "textio/storage.h"
 
+#include <cassert>
 #include <new>
 
 #include "platform/platform.h"
@@ -21,6 +22,7 @@ void requireStorage(std::uint64_t bytes) {
 }
 
 double* obtainArray(std::size_t count) {
+  assert(count >= 1);
   if (count > SIZE_MAX / sizeof(double)) failStorage(UINT64_MAX);
   double* array = static_cast<double*>(::operator new(count * sizeof(double), std::nothrow));
   if (array == nullptr) failStorage(static_cast<std::uint64_t>(count) * sizeof(double));
