@@ -1,4 +1,6 @@
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "outputs/outputs.h"
 #include "textio/record_writer.h"
@@ -57,20 +59,30 @@ void finishReport(TextFile& report, const SolutionFields& fields) {
   closeTextFile(report);
 }
 
-// Rows laid out before they are written: about a mebibyte.
-constexpr std::int32_t kRowsPerBlock = 14000;
+namespace {
 
-void writeResultTable(const char* fileName, TextFile& report, Field field, std::int32_t n,
-                      const double* coordinates, const double* closedForm, const double* numerical) {
-  static TextFile table;
+// Rows laid out before they are written: about a mebibyte, or, where that much
+// cannot be had, a few rows on the stack.
+constexpr std::int32_t kRowsPerBlock = 14000;
+constexpr std::int32_t kRowsPerSmallBlock = 32;
+
+}  // namespace
+
+void writeResultTable(TextFile& table, const char* fileName, TextFile& report, Field field,
+                      std::int32_t n, const double* coordinates, const double* closedForm,
+                      const double* numerical) {
   openTextFile(table, fileName);
   writeFieldHeading(report, field);
-  // Each row is laid out once, by the compiled form of the row layout, and the same
-  // bytes go to the table and to the report, a block of rows at a time: fewer and
-  // larger writes, the same bytes.
-  static char block[kRowsPerBlock * 74];
-  for (std::int32_t first = 0; first < n; first += kRowsPerBlock) {
-    const std::int32_t rows = n - first < kRowsPerBlock ? n - first : kRowsPerBlock;
+  // Each row is laid out once, straight into the bytes the row layout gives (the
+  // tests hold formatThreeFieldRow to the interpreted layout), and the same bytes go
+  // to the table and to the report, a block of rows at a time: fewer and larger
+  // writes, the same bytes.
+  char small[kRowsPerSmallBlock * 74];
+  const std::unique_ptr<char[]> large(new (std::nothrow) char[kRowsPerBlock * 74]);
+  char* const block = large != nullptr ? large.get() : small;
+  const std::int32_t perBlock = large != nullptr ? kRowsPerBlock : kRowsPerSmallBlock;
+  for (std::int32_t first = 0; first < n; first += perBlock) {
+    const std::int32_t rows = n - first < perBlock ? n - first : perBlock;
     for (std::int32_t i = 0; i < rows; ++i) {
       formatThreeFieldRow(coordinates[first + i], closedForm[first + i], numerical[first + i], block + 74 * i);
     }
