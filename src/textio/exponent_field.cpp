@@ -173,13 +173,18 @@ constexpr bool binaryExponentsFollowTheFormula() {
 static_assert(binaryExponentsFollowTheFormula());
 
 // Everything the E24.15 field needs to know about a binade of normal doubles
-// (biased exponent 1..2046): the top 64 bits of 10^s for s = 18 - p, where p is the
-// first guess of the decimal exponent, the shift sh that leaves floor(|x| x 10^s)
-// (18 or 19 digits) above it, and p - 1.
+// (biased exponent 1..2046). With p the first guess of the decimal exponent, the
+// significands m below `longFrom` have 18 digits in floor(m x 2^q x 10^(18 - p)), the
+// others 19; for the first the field multiplies by `power`, the top 64 bits of
+// 10^(18 - p), for the others by `longPower`, those of 10^(17 - p), so that both
+// keep 18 digits above their shift. `exponent` is p - 1.
 struct BinadeScale {
   std::uint64_t power;
-  std::int32_t shift;
-  std::int32_t exponent;
+  std::uint64_t longPower;
+  std::uint64_t longFrom;
+  std::uint8_t shift;
+  std::uint8_t longShift;
+  std::int16_t exponent;
 };
 
 constexpr std::array<BinadeScale, 2048> kBinadeScales = [] {
@@ -188,8 +193,17 @@ constexpr std::array<BinadeScale, 2048> kBinadeScales = [] {
     const int q = biased - 1075;
     const int p = floorLog10Pow2(q + 52) + 1;
     const int s = 18 - p;
-    scales[static_cast<std::size_t>(biased)] = {kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)].high,
-                                                63 - q - floorLog2Pow10(s), p - 1};
+    BinadeScale& scale = scales[static_cast<std::size_t>(biased)];
+    scale.power = kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)].high;
+    scale.longPower = kPowersOfTen[static_cast<std::size_t>(s - 1 - kPowerOfTenMinScale)].high;
+    scale.shift = static_cast<std::uint8_t>(63 - q - floorLog2Pow10(s));
+    scale.longShift = static_cast<std::uint8_t>(63 - q - floorLog2Pow10(s - 1));
+    scale.exponent = static_cast<std::int16_t>(p - 1);
+    // The least m whose 64-bit product reaches 10^18 above the shift: the same test
+    // as d >= 10^18 after the product, made before it.
+    const unsigned __int128 reach = (static_cast<unsigned __int128>(kPow10[18]) << scale.shift) + scale.power - 1;
+    const unsigned __int128 from = reach / scale.power;
+    scale.longFrom = from < (std::uint64_t{1} << 53) ? static_cast<std::uint64_t>(from) : std::uint64_t{1} << 53;
   }
   return scales;
 }();
@@ -532,7 +546,7 @@ inline void writeE24_15(std::uint64_t raw, int p, std::uint64_t sign, char* out)
 BinadeScaleView binadeScale(int biased) {
   assert(biased >= 1 && biased <= 2046);
   const BinadeScale& scale = kBinadeScales[static_cast<std::size_t>(biased)];
-  return {scale.power, scale.shift, scale.exponent};
+  return {scale.power, scale.shift, scale.longPower, scale.longShift, scale.longFrom, scale.exponent};
 }
 
 PowerOfTenApprox powerOfTenApprox(int s) {
@@ -621,11 +635,13 @@ std::size_t formatExponentField(double x, int w, int d, int k, char* out) {
 // P64 x 2^(E+64) <= 10^s < (P64 + 1) x 2^(E+64). With sh = -(q + E + 64), 55..60,
 //     V x 2^sh lies in [m P64, m P64 + m),
 // so d = floor(m P64 / 2^sh) is floor(V) or floor(V) - 1, as m < 2^53 < 2^sh.
-// The field needs only floor((floor(V) + 55) / 100) (or (.. + 550) / 1000 when V has
-// 19 digits), which one unit more changes only when floor(V) + 55 is a multiple of
-// 100 (floor(V) + 550 of 1000). So d is enough unless d + 55 leaves 99 over a multiple
-// of 100 (d + 550 leaves 999 over one of 1000, which makes d + 55 leave 4): then,
-// for about one double in a hundred, the field takes the 128-bit route above.
+// The binade's table entry says from which m on V has 19 digits; those are taken
+// with 10^(s-1) instead, and floor((floor(V) + 550) / 1000) =
+// floor((floor(V / 10) + 55) / 100), so every field rounds 18 digits the one way.
+// floor((floor(V) + 55) / 100) changes with one unit more only when floor(V) + 55
+// is a multiple of 100; so d is enough unless d + 55 leaves 99 over a multiple of
+// 100, or the rounding carries out of the first digit: then, for about one double in
+// a hundred, the field takes the 128-bit route above.
 void formatE24_15(double x, char* out) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
   const std::uint32_t biased = static_cast<std::uint32_t>(bits >> 52) & 0x7FFu;
@@ -636,26 +652,21 @@ void formatE24_15(double x, char* out) {
   }
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const BinadeScale& scale = kBinadeScales[biased];
-  const int sh = scale.shift;  // 55..60
+  const bool tooLong = m >= scale.longFrom;
+  const std::uint64_t power = tooLong ? scale.longPower : scale.power;
+  const int sh = tooLong ? scale.longShift : scale.shift;  // 55..60
   const int t = 64 - sh;
-  const Uint128 product = static_cast<Uint128>(m) * scale.power;
+  const Uint128 product = static_cast<Uint128>(m) * power;
   const std::uint64_t low = static_cast<std::uint64_t>(product);
   const std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
   const std::uint64_t d = (high << t) | (low >> sh);
-  const bool tooLong = d >= kPow10[18];
-  const std::uint64_t longMask = std::uint64_t{0} - static_cast<std::uint64_t>(tooLong);
-  const std::uint64_t short16 = (d + 55) / 100;
-  const std::uint64_t long16 = (d + 550) / 1000;
-  std::uint64_t digits = (long16 & longMask) | (short16 & ~longMask);
-  const std::uint64_t remainder = d + 55 - 100 * short16;
-  const std::uint64_t boundary = (std::uint64_t{4} & longMask) | (std::uint64_t{99} & ~longMask);
-  if (remainder == boundary) [[unlikely]] {
+  const std::uint64_t digits = (d + 55) / 100;
+  // Next to a rounding step, or carried out of the first digit: the exact way.
+  if (d + 55 - 100 * digits == 99 || digits >= kPow10[16]) [[unlikely]] {
     formatE24_15NearBoundary(bits, out);
     return;
   }
-  const bool carried = digits == kPow10[16];
-  digits = carried ? kPow10[15] : digits;
-  const int e = scale.exponent + static_cast<int>(tooLong) + static_cast<int>(carried);
+  const int e = scale.exponent + static_cast<int>(tooLong);
   sixteenDigits(digits, out + 4);
   const char head[4] = {' ', ' ', static_cast<char>((bits >> 63) != 0 ? '-' : ' '), out[4]};
   std::memcpy(out, head, 4);

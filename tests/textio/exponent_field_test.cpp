@@ -527,27 +527,44 @@ TEST(ExponentFieldDigits, EveryBinadeStaysInsideTheTableAndTheProductWindow) {
 
 using Uint128 = unsigned __int128;
 
-TEST(ExponentFieldDigits, EveryBinadeOfTheOneProductRouteGivesEighteenOrNineteenDigits) {
+TEST(ExponentFieldDigits, EveryBinadeOfTheOneProductRouteGivesEighteenDigits) {
   // The route of most E24.15 fields multiplies m by the top 64 bits of a table entry
-  // only; its error then stays below one unit of the 18th digit when sh >= 53, and
-  // the integer part must have 18 digits, or 19 when the guess p is one too low,
-  // at both ends of every binade.
+  // only; its error then stays below one unit of the last digit when sh >= 53. Below
+  // longFrom the product must hold the first 18 digits of |x| above the shift, from
+  // there on the first 18 of 19, at both ends of each part of every binade.
   for (int biased = 1; biased <= 2046; ++biased) {
     const BinadeScaleView scale = binadeScale(biased);
     const int q = biased - 1075;
     const int p = scale.exponent + 1;
     ASSERT_EQ(scale.power, powerOfTenApprox(18 - p).high) << "biased " << biased;
-    EXPECT_GE(scale.shift, 55) << "biased " << biased;
-    EXPECT_LE(scale.shift, 60) << "biased " << biased;
-    for (const std::uint64_t m : {std::uint64_t{1} << 52, (std::uint64_t{1} << 53) - 1}) {
-      const Uint128 product = static_cast<Uint128>(m) * scale.power;
-      const std::uint64_t d = static_cast<std::uint64_t>(product >> scale.shift);
-      const TruncatedDigits exact = truncatedDigits18Exact(std::ldexp(static_cast<double>(m), q));
-      // floor(V) is d or d + 1; with 19 digits it is exact's digits times ten plus the 19th.
-      const bool nineteen = exact.decimalExponent == p + 1;
-      EXPECT_TRUE(exact.decimalExponent == p || nineteen) << "biased " << biased;
-      const std::uint64_t low = nineteen ? exact.digits * 10 : exact.digits;
-      EXPECT_TRUE(d + 1 >= low && d <= low + (nineteen ? 9 : 0)) << "biased " << biased << " m " << m;
+    ASSERT_EQ(scale.longPower, powerOfTenApprox(17 - p).high) << "biased " << biased;
+    const std::uint64_t least = std::uint64_t{1} << 52;
+    const std::uint64_t most = (std::uint64_t{1} << 53) - 1;
+    ASSERT_GE(scale.longFrom, least) << "biased " << biased;
+    ASSERT_LE(scale.longFrom, most + 1) << "biased " << biased;
+    struct Part {
+      std::uint64_t first, last, power;
+      int shift, digitsExponent;
+    };
+    const Part parts[] = {{least, scale.longFrom - 1, scale.power, scale.shift, p},
+                          {scale.longFrom, most, scale.longPower, scale.longShift, p + 1}};
+    for (const Part& part : parts) {
+      if (part.first > part.last) continue;
+      EXPECT_GE(part.shift, 55) << "biased " << biased;
+      EXPECT_LE(part.shift, 60) << "biased " << biased;
+      for (const std::uint64_t m : {part.first, part.last}) {
+        const std::uint64_t d = static_cast<std::uint64_t>((static_cast<Uint128>(m) * part.power) >> part.shift);
+        const TruncatedDigits exact = truncatedDigits18Exact(std::ldexp(static_cast<double>(m), q));
+        // d is floor(V) or one less. Just below longFrom, d = 10^18 - 1 may stand for an
+        // exact 10^18 (x a power of ten), whose 16 digits come out as 10^16: the field
+        // takes such a carry the exact way.
+        const bool powerOfTen = d == 999999999999999999u && exact.digits == 100000000000000000u &&
+                                exact.decimalExponent == part.digitsExponent + 1;
+        if (powerOfTen) continue;
+        EXPECT_EQ(exact.decimalExponent, part.digitsExponent) << "biased " << biased << " m " << m;
+        EXPECT_TRUE(d == exact.digits || d + 1 == exact.digits) << "biased " << biased << " m " << m << " d " << d
+                                                                << " digits " << exact.digits;
+      }
     }
   }
 }
