@@ -24,4 +24,4 @@ perf record -q -e cpu-clock -F 4000 -o "$work/perf.data" "$program" >/dev/null 2
 echo "== $program, n = $n: samples by object (4000 a second: 4000 samples are one second)"
 perf report -q -n -i "$work/perf.data" --no-children --sort dso --stdio 2>/dev/null | head -5
 echo "== the symbols with most samples"
-perf report -q -n -i "$work/perf.data" --no-children --sort dso,sym --stdio 2>/dev/null | head -16
+perf report -q -n -i "$work/perf.data" --no-children --sort dso,sym --stdio 2>/dev/null | head -"${TOP:-16}"
