@@ -77,6 +77,7 @@ SysError tryOpenTextFile(TextFile& file, const char* name, bool* alreadyOpen) {
     error = ops.createNew(name, &file.handle);
     if (error != SysError::none) return error;
     file.mode = FileMode::writing;
+    file.created = true;
   }
   platform::FileIdentity identity;
   if (ops.identify(file.handle, &identity) == SysError::none) {
@@ -114,12 +115,14 @@ IoStatus tryNextByte(TextFile& file, unsigned char* byte) {
   if (file.readIndex < file.bufferCount) {
     *byte = file.buffer[file.readIndex++];
     file.lastWasLineFeed = *byte == '\n';
+    if (*byte == '\n') ++file.recordsTaken;
     return IoStatus::ok;
   }
   // A last record without its LF is still complete: the reader sees one LF that
   // is not in the file and never counts in positions.
   if (!file.lastWasLineFeed && !file.supplyLineEnd) {
     file.supplyLineEnd = true;
+    ++file.recordsTaken;
     *byte = '\n';
     return IoStatus::ok;
   }
@@ -129,9 +132,10 @@ IoStatus tryNextByte(TextFile& file, unsigned char* byte) {
 void ungetByte(TextFile& file) {
   if (file.supplyLineEnd && file.readIndex == file.bufferCount) {
     file.supplyLineEnd = false;  // the supplied LF is handed out again
+    --file.recordsTaken;
     return;
   }
-  if (file.readIndex > 0) --file.readIndex;
+  if (file.readIndex > 0 && file.buffer[--file.readIndex] == '\n') --file.recordsTaken;
 }
 
 IoStatus trySkipRecord(TextFile& file) {
@@ -145,6 +149,7 @@ IoStatus trySkipRecord(TextFile& file) {
       if (lineFeed != nullptr) {
         file.readIndex += static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) - start) + 1;
         file.lastWasLineFeed = true;
+        ++file.recordsTaken;
         return IoStatus::ok;
       }
       file.readIndex = file.bufferCount;

@@ -31,6 +31,8 @@ struct TextFile {
   bool atEnd = false;               // a read returned no bytes
   bool lastWasLineFeed = true;      // the last byte handed out was an LF (or none yet)
   bool supplyLineEnd = false;       // the reader's LF after a last record without one was handed out
+  bool created = false;             // the open found no such file and created it empty
+  std::uint64_t recordsTaken = 0;   // records consumed through their LF (the supplied one too)
   platform::SysError lastError = platform::SysError::none;
   unsigned char buffer[kBufferSize];
 };
