@@ -216,7 +216,7 @@ if box=$(window "run-time error " dialog 90); then
   frame=$(window ZANDOVIR frame 5)
   check "read failure: the box is owned by the frame" owned_by "$box" "$frame"
   check "read failure: the box shows F6501 with kind READ" \
-    box_text_shown read "F6501: READ() - end of file dados.ent reached during a read"
+    box_text_shown read "F6501: READ() - dados.ent ends before value 10 of 10 (the title); each value starts a line of its own"
   press "$box" Return
   if prompt=$(window zandovir dialog 30); then
     pass "read failure: the exit prompt \"zandovir\" appears"

@@ -103,6 +103,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {}, kAllOutputs},
         FailureCase{"RealNodeCount", dataFile("10.5", "1", "0", "100", "45", "0"), true,
                     "F6101: READ() - \"10.5\" is not an integer (number of grid points, line 1 of dados.ent)", {}, kAllOutputs},
+        FailureCase{"HeatSourceTypo", dataFile("5", "1", "0", "100", "45", "1.OE4"), true,
+                    "F6103: READ() - \"1.OE4\" is not a real number (heat source Q, line 6 of dados.ent)", {},
+                    kAllOutputs},
+        FailureCase{"RemarkJoinedToTheNodeCount", dataFile("51pontos", "1", "0", "100", "45", "0"), true,
+                    "F6101: READ() - \"51pontos\" is not an integer (number of grid points, line 1 of dados.ent)", {},
+                    kAllOutputs},
+        FailureCase{"AllValuesOnOneLine", "51 1.0 0 100 45 0 1.2E-5 2.1e11 1.0E-4 'Caso'\r\n", true,
+                    "F6501: READ() - dados.ent ends before value 2 of 10 (bar length L); each value starts a line of "
+                    "its own", {}, kAllOutputs},
+        FailureCase{"TitleWithAnAsterisk", dataFile("5", "1", "0", "100", "45", "0", "Caso*1"), true,
+                    "F6101: READ() - \"Caso*\": what stands before \"*\" is a repeat count and must be a whole "
+                    "number; quote a title that holds \"*\" (the title, line 10 of dados.ent)", {}, kAllOutputs},
         FailureCase{"TwoNodes", dataFile("2", "1", "0", "100", "45", "0"), true,
                     "F6100: READ() - the number of grid points is 2; it must be at least 3 (line 1 of dados.ent)", {},
                     kAllOutputs},
