@@ -86,6 +86,8 @@ int runProgram() {
   setUpRunArithmetic();
   Run run;
   runSteps(run);
+  // The arrays live to the end of the run; a failure ends the process with them.
+  releaseFields(run.fields, run.system);
   platform::suspendTraps(true);
   platform::setStatus("Finished");
   return 0;                                                                        // 22

@@ -38,6 +38,16 @@ void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSys
   }
 }
 
+void releaseFields(SolutionFields& fields, TridiagonalSystem& system) {
+  double** const arrays[] = {&fields.tNumeric, &fields.tAnalytic, &fields.uNumeric, &fields.uAnalytic,
+                             &fields.eNumeric, &fields.eAnalytic, &fields.sNumeric, &fields.sAnalytic,
+                             &fields.x,        &system.rightHandSide, &system.coefficients};
+  for (double** array : arrays) {
+    releaseArray(*array);
+    *array = nullptr;
+  }
+}
+
 void buildGrid(const ProblemData& data, SolutionFields& fields) {
   const std::int32_t n = data.nodeCount;
   fields.dx = data.length / static_cast<double>(n - 1);

@@ -20,6 +20,9 @@ std::uint64_t runStorageBytes(std::int32_t nodeCount);
 // and sets the four numerical fields to 0.0. Precondition: nodeCount >= 1.
 void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSystem& system);
 
+// Releases what createFields obtained; the records keep no array.
+void releaseFields(SolutionFields& fields, TridiagonalSystem& system);
+
 // dx = L / (n - 1); x(i) = (i - 1) * dx; the last coordinate is 1.0 whatever the length.
 void buildGrid(const ProblemData& data, SolutionFields& fields);
 // The three-point system of k T'' + Q = 0 with both end temperatures prescribed.
