@@ -32,6 +32,8 @@ void fieldStage(Field field, const char* table, const char* script, const char* 
 }  // namespace
 
 int runProgram() {
+  // Before any file is opened: standard descriptors, file-size limit, interruptions.
+  platform::guardProcess(writeOutOpenFilesNow);
   platform::setStatus("Running");
   setUpRunArithmetic();
   const bool captionSet = platform::setCaption("ZANDOVIR");                       // 1

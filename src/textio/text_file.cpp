@@ -1,5 +1,6 @@
 #include "textio/text_file.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "textio/failure.h"
@@ -13,7 +14,9 @@ using platform::SysError;
 constexpr int kMaxOpenFiles = 16;
 TextFile* gOpenFiles[kMaxOpenFiles] = {};
 
+// Each file is whole before its slot shows it to writeOutOpenFilesNow.
 bool registerFile(TextFile* file) {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   for (TextFile*& slot : gOpenFiles) {
     if (slot == nullptr) {
       slot = file;
@@ -45,7 +48,10 @@ int openFailureNumber(SysError error) {
   }
 }
 
-int writeFailureNumber(SysError error) { return error == SysError::diskFull ? 6422 : 6421; }
+// A file-size limit is a full medium for that file.
+int writeFailureNumber(SysError error) {
+  return (error == SysError::diskFull || error == SysError::sizeLimit) ? 6422 : 6421;
+}
 
 [[noreturn]] void failFile(int number, StatementKind kind, const char* what, const char* name,
                            SysError error) {
@@ -61,11 +67,14 @@ SysError switchToWriting(TextFile& file) {
   SysError error = platform::fileOps().seek(file.handle, position);
   if (error == SysError::none) error = platform::fileOps().setLength(file.handle, position);
   if (error != SysError::none) return error;
-  file.mode = FileMode::writing;
+  // The buffer is emptied before the mode says writing: an interruption in between
+  // must not write the bytes read back past the cut.
   file.bufferStart = position;
   file.bufferCount = 0;
   file.readIndex = 0;
   file.dirty = false;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  file.mode = FileMode::writing;
   return SysError::none;
 }
 
@@ -184,13 +193,18 @@ IoStatus trySkipRecord(TextFile& file) {
 
 SysError tryFlush(TextFile& file) {
   if (file.mode != FileMode::writing || file.bufferCount == 0) return SysError::none;
-  const SysError error = platform::fileOps().write(file.handle, file.buffer, file.bufferCount);
+  const std::size_t count = file.bufferCount;
+  const SysError error = platform::fileOps().write(file.handle, file.buffer, count);
   if (error != SysError::none) {
     file.lastError = error;
     return error;
   }
-  file.bufferStart += file.bufferCount;
+  // The count goes to zero before the start moves on: an interruption between the
+  // write and here writes the same bytes at the same offset once more, and one
+  // between the two stores writes nothing.
   file.bufferCount = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  file.bufferStart += count;
   file.dirty = false;
   return SysError::none;
 }
@@ -253,6 +267,7 @@ void putBytesSlow(TextFile& file, const char* bytes, std::size_t count) {
     std::size_t take = TextFile::kBufferSize - file.bufferCount;
     if (take > count) take = count;
     std::memcpy(file.buffer + file.bufferCount, bytes, take);
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // bytes first, then the count
     file.bufferCount += take;
     file.dirty = true;
     bytes += take;
@@ -268,8 +283,9 @@ void closeTextFile(TextFile& file) {
     failFile(writeFailureNumber(flushError), StatementKind::close, "cannot write file",
              file.name, flushError);
   }
-  const SysError closeError = platform::fileOps().close(file.handle);
   unregisterFile(&file);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const SysError closeError = platform::fileOps().close(file.handle);
   file.mode = FileMode::closed;
   if (closeError != SysError::none) {
     failFile(writeFailureNumber(closeError), StatementKind::close, "cannot close file", file.name,
@@ -281,7 +297,8 @@ void closeAllTextFilesAtExit() {
   for (TextFile*& slot : gOpenFiles) {
     TextFile* file = slot;
     if (file == nullptr) continue;
-    slot = nullptr;
+    // The file stays in the table until its bytes are out, for an interruption
+    // that comes meanwhile.
     const SysError error = tryFlush(*file);
     if (error != SysError::none) {
       // The exit is already under way: show the box, then go on closing.
@@ -292,8 +309,21 @@ void closeAllTextFilesAtExit() {
       composeFailureText(report, text, sizeof text);
       platform::showFailureBox("run-time error ", text);
     }
+    slot = nullptr;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     platform::fileOps().close(file->handle);
     file->mode = FileMode::closed;
+  }
+}
+
+void writeOutOpenFilesNow() {
+  // Seek and write are plain system calls on every platform (write(2), WriteFile).
+  // A failing write is not reported: the process is ending and has nowhere to say it.
+  const platform::FileOps& ops = platform::fileOps();
+  for (TextFile* file : gOpenFiles) {
+    if (file == nullptr || file->mode != FileMode::writing || file->bufferCount == 0) continue;
+    if (ops.seek(file->handle, file->bufferStart) != SysError::none) continue;
+    ops.write(file->handle, file->buffer, file->bufferCount);
   }
 }
 

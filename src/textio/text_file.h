@@ -2,6 +2,7 @@
 // and the writing side (cut at the first write, CR LF record ends, buffered output).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -68,6 +69,10 @@ void putBytesSlow(TextFile& file, const char* bytes, std::size_t count);
 inline void putBytes(TextFile& file, const char* bytes, std::size_t count) {
   if (file.mode == FileMode::writing && count <= TextFile::kBufferSize - file.bufferCount) {
     std::memcpy(file.buffer + file.bufferCount, bytes, count);
+    // The bytes are in place before the count covers them: an interruption that
+    // writes the buffer out (writeOutOpenFilesNow) sees the count before or after
+    // this append, and either way the bytes it writes are a prefix of the run's.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     file.bufferCount += count;
     file.dirty = true;
     return;
@@ -81,6 +86,13 @@ inline void endRecord(TextFile& file) { putBytes(file, "\r\n", 2); }
 // Closes every file still open, writing out its buffer; a failure on the way shows
 // its box and the closing goes on. Used by the exit sequence of a failure.
 void closeAllTextFilesAtExit();
+
+// Writes every open file's pending bytes at their place in the file, for a process
+// ended from outside the run (platform::guardProcess). Safe in a signal handler and
+// while the run's thread is held anywhere: no allocation, no lock, and each write
+// goes to the buffer's own offset, so writing a buffer the run had just written
+// itself puts the same bytes in the same place again.
+void writeOutOpenFilesNow();
 
 // Builds the message of a file failure into out: what happened, the file and the
 // system's reason.
