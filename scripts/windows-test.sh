@@ -407,4 +407,51 @@ else
   fail "another program holds saida.txt with no sharing"
 fi
 
+# ---- 9. the frame closed, and the session ended, while gnuplot shows u.gnu -----
+# The run is abandoned, but the report keeps its header and the T and u blocks and
+# the finished tables are whole: exactly the start of the Linux build's files.
+# wgnuplot.bat holds u.gnu until release.flag appears.
+hold_u_case() {
+  make_case "$1"
+  printf '@echo wgnuplot %%*>>launches.log\r\n@if not "%%1"=="u.gnu" goto :eof\r\n@echo held>held.flag\r\n:wait\r\n@if not exist release.flag goto wait\r\n' \
+    >"$1/wgnuplot.bat"
+}
+held_u() {
+  local end=$((SECONDS + 120))
+  while [ $SECONDS -lt $end ]; do
+    [ -e "$1/held.flag" ] && return 0
+    sleep 0.3
+  done
+  return 1
+}
+# The Linux report cut where its strain block starts (an empty record, its heading).
+report_through_u() {
+  local at
+  at=$(grep -abo 'DEFORMA' "$WORK/example-linux/saida.txt" | head -1 | cut -d: -f1) || return 1
+  head -c $((at - 12)) "$WORK/example-linux/saida.txt"
+}
+kept_through_u() {
+  same_file <(report_through_u) "$1/saida.txt" &&
+    same_file "$WORK/example-linux/T.dat" "$1/T.dat" && same_file "$WORK/example-linux/u.dat" "$1/u.dat" &&
+    same_file "$WORK/example-linux/u.gnu" "$1/u.gnu" && no_file "$1/e.dat"
+}
+for ending in frame session; do
+  CASE=$WORK/abandoned-$ending
+  hold_u_case "$CASE"
+  start "abandoned-$ending" "$CASE" "$FIXED_EXE" "${CLOCK[@]}"
+  if held_u "$CASE" && frame=$(window ZANDOVIR frame 30); then
+    if [ $ending = frame ]; then
+      close_frame "$frame"
+    else
+      timeout 60 wine wineboot --end-session >/dev/null 2>&1
+    fi
+    check "$ending ended during a run: exit status 1" exits_with "abandoned-$ending" 60 1
+    check "$ending ended during a run: the report through the u block and the T and u tables kept" \
+      kept_through_u "$CASE"
+  else
+    fail "$ending ended during a run: gnuplot shows u.gnu"
+  fi
+  touch "$CASE/release.flag"
+done
+
 finish
