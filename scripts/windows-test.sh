@@ -6,7 +6,9 @@
 #   - a read failure and an arithmetic failure: the boxes, their text and owner,
 #     the exit prompt answered No (then the frame closed) or Yes, exit status 1,
 #     the files left behind;
-#   - the shell's exit modes and the arithmetic traps, through a probe program.
+#   - the shell's exit modes and the arithmetic traps, through a probe program;
+#   - the frame closed, and the session ended, while gnuplot shows a plot: the
+#     files keep every byte the run had written.
 # Needs the Debian packages g++-mingw-w64-x86-64-posix, wine, wine64, xvfb,
 # xdotool and x11-utils, besides cmake, g++ and libgtest-dev for the Linux build.
 # Every wait is bounded. Prints "N passed, N failed"; exits non-zero on a failure.
@@ -441,7 +443,9 @@ for ending in frame session; do
   start "abandoned-$ending" "$CASE" "$FIXED_EXE" "${CLOCK[@]}"
   if held_u "$CASE" && frame=$(window ZANDOVIR frame 30); then
     if [ $ending = frame ]; then
-      close_frame "$frame"
+      # The frame's close box; the keyboard does not reach the frame while the
+      # interpreter's console is up.
+      (cd "$CASE" && timeout 60 wine "$PROBE_EXE" close ZANDOVIR >/dev/null 2>&1)
     else
       timeout 60 wine wineboot --end-session >/dev/null 2>&1
     fi
