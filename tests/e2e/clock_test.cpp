@@ -5,10 +5,12 @@
 
 #include <string>
 
-#include "harness.h"
+#include "support/case_folder.h"
 
 namespace zandovir::e2e {
 namespace {
+
+using namespace ::zandovir::test;
 
 struct ClockCase {
   const char* name;
@@ -30,9 +32,7 @@ TEST_P(Clock, GivesTheLabelsOfTheReportHeader) {
   const std::string prefix = std::string("ZANDOVIR_CLOCK_SECONDS=") + c.seconds + " TZ=" + shellQuote(c.zone) +
                              " LD_PRELOAD=" + shellQuote(ZANDOVIR_CLOCK_SHIM) +
                              " ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\"";
-  for (const char* field : {"T", "u", "e", "s"}) {
-    s.put(std::string(field) + ".gnu", sixUserRecords(std::string(field) + ".dat"));
-  }
+  putScripts(s);
   const RunResult r = s.run(programBinary(), "", prefix);
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string report = s.get("saida.txt");

@@ -8,22 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "support/case_folder.h"
 
 namespace zandovir::e2e {
 namespace {
 
+using namespace ::zandovir::test;
+
 const char kClock[] = "2024 3 5 9 7 3";
 const std::vector<std::string> kOutputs = {"saida.txt", "T.dat", "u.dat", "e.dat", "s.dat"};
 
-std::string dataFile(const std::string& n, const std::string& length = "1.0") {
-  return n + "\r\n" + length + "\r\n0\r\n100\r\n45\r\n1e4\r\n1.2E-5\r\n2.1e11\r\n1.0E-4\r\n'Caso'\r\n";
-}
-
-void putScripts(const Scratch& s) {
-  for (const char* field : {"T", "u", "e", "s"}) {
-    s.put(std::string(field) + ".gnu", sixUserRecords(std::string(field) + ".dat"));
-  }
+// A bar with a heat source, so that every field has values of its own.
+std::string heatedCase(const std::string& n, const std::string& length = "1.0") {
+  return dataFile(n, length, "0", "100", "45", "1e4");
 }
 
 bool shell(const std::string& command) { return std::system(("sh -c " + shellQuote(command)).c_str()) == 0; }
@@ -137,7 +134,7 @@ class Interrupted : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(Interrupted, WhileGnuplotShowsTheDisplacementsKeepsEveryByteWritten) {
   const SignalCase& c = GetParam();
-  const std::string data = dataFile("21");
+  const std::string data = heatedCase("21");
   const std::map<std::string, std::string> full = fullRun(data);
   Scratch s;
   s.put("dados.ent", data);
@@ -171,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
 
 // A run started under nohup keeps ignoring the hang-up and ends normally.
 TEST(Interruption, AnIgnoredHangUpStaysIgnored) {
-  const std::string data = dataFile("21");
+  const std::string data = heatedCase("21");
   const std::map<std::string, std::string> full = fullRun(data);
   Scratch s;
   s.put("dados.ent", data);
@@ -188,7 +185,7 @@ TEST(Interruption, AnIgnoredHangUpStaysIgnored) {
 
 TEST(Interruption, AFileSizeLimitIsAFullMediumReport) {
   // 5000 nodes: each table is 370,000 bytes; the limit lets every file reach 100,000.
-  const std::string data = dataFile("5000");
+  const std::string data = heatedCase("5000");
   const std::map<std::string, std::string> full = fullRun(data);
   Scratch s;
   s.put("dados.ent", data);
@@ -248,7 +245,7 @@ TEST_P(ClosedDescriptors, LeaveTheDataFileUnchangedAndTheReportAPrefix) {
 // A failure after the report has its temperature and displacement blocks: zero
 // length fails at the strain.
 TEST(Interruption, AFailureWithStandardErrorClosedLeavesTheReportAPrefix) {
-  const std::string data = dataFile("7", "0");
+  const std::string data = heatedCase("7", "0");
   Scratch reference;
   reference.put("dados.ent", data);
   putScripts(reference);
@@ -275,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedCase{"ErrorClosedBadData", "exec 2>&-;", "51pontos\r\n", 1},
         ClosedCase{"AllClosedBadData", "exec 0<&- 1>&- 2>&-;", "51pontos\r\n", 1},
         ClosedCase{"ErrorClosedMissingValues", "exec 2>&-;", "5\r\n1.0\r\n", 1},
-        ClosedCase{"AllClosedFullRun", "exec 0<&- 1>&- 2>&-;", dataFile("9"), 0}),
+        ClosedCase{"AllClosedFullRun", "exec 0<&- 1>&- 2>&-;", heatedCase("9"), 0}),
     [](const ::testing::TestParamInfo<ClosedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
