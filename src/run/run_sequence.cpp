@@ -82,6 +82,8 @@ void runSteps(Run& run) {
 }  // namespace
 
 int runProgram() {
+  // Before any file is opened: standard descriptors, file-size limit, interruptions.
+  platform::guardProcess(writeOutOpenFilesNow);
   platform::setStatus("Running");
   setUpRunArithmetic();
   Run run;

@@ -172,8 +172,10 @@ std::size_t composeFailureText(const FailureReport& report, char* out, std::size
 }
 
 FailureCode closeWriteFailure(platform::SysError error) {
-  return error == platform::SysError::diskFull ? FailureCode::closeWriteDiskFull
-                                               : FailureCode::closeWriteFailed;
+  // A file-size limit is a full medium for that file.
+  return (error == platform::SysError::diskFull || error == platform::SysError::sizeLimit)
+             ? FailureCode::closeWriteDiskFull
+             : FailureCode::closeWriteFailed;
 }
 
 void setFailureInterceptor(FailureInterceptor interceptor) { gInterceptor = interceptor; }
@@ -202,12 +204,13 @@ void reportFailure(FailureCode code, const FailureDetail& detail) {
 }
 
 void closeAllTextFilesAtExit() {
-  while (TextFile* file = takeOpenFile()) {
+  // Each file stays in the table until its bytes are out, for an interruption that
+  // comes meanwhile (writeOutOpenFilesNow).
+  while (TextFile* file = firstOpenFile()) {
     const platform::SysError error = tryFlush(*file);
     // The exit is already under way: show the box, then go on closing.
     if (error != platform::SysError::none) showCloseFailure(*file, error);
-    platform::fileOps().close(file->handle);
-    file->mode = FileMode::closed;
+    tryCloseTextFile(*file);
   }
 }
 
