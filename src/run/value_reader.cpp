@@ -528,10 +528,17 @@ void readText(TextFile& file, char* target, int width, const ValueName& name) {
 ProblemData readProblemData(TextFile& file) {
   // The ten values in the README's words, in the order of the file.
   static constexpr ValueName kNames[10] = {
-      {1, "number of grid points"},    {2, "bar length L"},          {3, "temperature at x = 0"},
-      {4, "temperature at the right end"}, {5, "thermal conductivity k"}, {6, "heat source Q"},
-      {7, "thermal expansion coefficient"}, {8, "Young's modulus E"}, {9, "cross-section area A"},
-      {10, "the title"}};
+      {1, "number of grid points"},
+      {2, "bar length L"},
+      {3, "temperature at x = 0"},
+      {4, "temperature at the right end"},
+      {5, "thermal conductivity k"},
+      {6, "heat source Q"},
+      {7, "thermal expansion coefficient"},
+      {8, "Young's modulus E"},
+      {9, "cross-section area A"},
+      {10, "the title"},
+  };
   ProblemData data;
   openTextFile(file, "dados.ent");
   // The node count's line, for the report of a count too small.
