@@ -1,5 +1,7 @@
 // Grid, the two difference systems and the Thomas solve. Every formula keeps the
 // grouping of the scheme as written; squares come from the math library's pow.
+#include <initializer_list>
+
 #include "solver/fields.h"
 #include "textio/failure.h"
 #include "textio/storage.h"
@@ -32,6 +34,15 @@ void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSys
     fields.uNumeric[i] = 0.0;
     fields.eNumeric[i] = 0.0;
     fields.sNumeric[i] = 0.0;
+  }
+}
+
+void releaseFields(SolutionFields& fields, TridiagonalSystem& system) {
+  for (double** array : {&fields.tNumeric, &fields.tAnalytic, &fields.uNumeric, &fields.uAnalytic, &fields.eNumeric,
+                         &fields.eAnalytic, &fields.sNumeric, &fields.sAnalytic, &fields.x, &system.rightHandSide,
+                         &system.coefficients}) {
+    releaseArray(*array);
+    *array = nullptr;
   }
 }
 

@@ -43,6 +43,8 @@ std::uint64_t runStorageBytes(std::int32_t nodeCount);
 // Creates the ten vectors and the coefficient table (F6772 when they cannot be had)
 // and sets the four numerical fields to 0.0. Precondition: nodeCount >= 1.
 void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSystem& system);
+// Releases what createFields obtained and leaves every pointer null.
+void releaseFields(SolutionFields& fields, TridiagonalSystem& system);
 
 // dx = L / (n - 1); x(i) = (i - 1) * dx; the last coordinate is 1.0 whatever the length.
 void buildGrid(const ProblemData& data, SolutionFields& fields);

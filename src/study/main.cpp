@@ -1,0 +1,160 @@
+// Entry of zandovir-study: solves the case of dados.ent in the current folder on
+// nested grids and shows how the error falls with dx, and where rounding takes over.
+//
+// Command line: zandovir-study [--max-nodes N] | --help
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "outputs/outputs.h"
+#include "platform/platform.h"
+#include "run/problem_data.h"
+#include "run/run_labels.h"
+#include "study/convergence.h"
+#include "textio/failure.h"
+#include "textio/text_file.h"
+
+namespace {
+
+using zandovir::study::GridErrors;
+
+constexpr const char kUsage[] =
+    "Usage: zandovir-study [--max-nodes N]\n"
+    "\n"
+    "Solves the case of dados.ent in the current folder, as zandovir does, on nested\n"
+    "grids of (n0 - 1) * 2^k + 1 nodes, from the file's node count n0 up to N nodes\n"
+    "(default 4194305 = 2^22 + 1). For each grid it prints the largest\n"
+    "|numerical - closed form| of T, u, e and s over the nodes, the errors of the two\n"
+    "end forces and the observed orders log2(error_k / error_k+1), writes the same\n"
+    "numbers to convergence.dat and a log-log plot of them to convergence.gnu, and\n"
+    "runs 'wgnuplot convergence.gnu'.\n"
+    "\n"
+    "Exit status: 0 after a study, 1 after a failure report (as zandovir), 2 after a\n"
+    "wrong command line.\n";
+
+// Writes text to standard output at once: a failure report ends the process without
+// flushing, and the rows shown so far must stay shown.
+void show(const char* text, std::size_t length) {
+  std::fwrite(text, 1, length, stdout);
+  std::fflush(stdout);
+}
+
+void showText(const char* text) { show(text, std::strlen(text)); }
+
+// Parses the command line into *maxNodes; returns -1 to go on, else the exit status.
+int parseArguments(int argc, char** argv, std::int32_t* maxNodes) {
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+      showText(kUsage);
+      return 0;
+    }
+    const char* value = nullptr;
+    if (std::strcmp(argument, "--max-nodes") == 0) {
+      value = i + 1 < argc ? argv[++i] : nullptr;
+    } else if (std::strncmp(argument, "--max-nodes=", 12) == 0) {
+      value = argument + 12;
+    } else {
+      std::fprintf(stderr, "zandovir-study: unknown argument '%s'\n\n%s", argument, kUsage);
+      return 2;
+    }
+    if (!zandovir::study::parseNodeLimit(value, maxNodes)) {
+      std::fprintf(stderr, "zandovir-study: --max-nodes needs a whole number of nodes from 3 to 2147483647\n");
+      return 2;
+    }
+  }
+  return -1;
+}
+
+// The title's significant characters: up to its first zero byte (a title never
+// read holds zero bytes), without trailing blanks.
+std::size_t titleLength(const char (&title)[100]) {
+  const std::size_t stored = strnlen(title, sizeof title);
+  return zandovir::trimmedLength(title, stored);
+}
+
+// Writes one record (text plus CR LF) to an open file.
+void putRecord(zandovir::TextFile& file, const char* text, std::size_t length) {
+  zandovir::putBytes(file, text, length);
+  zandovir::endRecord(file);
+}
+
+// Writes convergence.gnu whole: it is the study's own script.
+void writeScript(const std::vector<GridErrors>& grids, const char (&title)[100]) {
+  static zandovir::TextFile script;
+  static char text[8192];
+  const std::size_t length = zandovir::study::formatScript(grids, title, titleLength(title), text, sizeof text);
+  zandovir::openTextFile(script, "convergence.gnu");
+  zandovir::putBytes(script, text, length);
+  zandovir::closeTextFile(script);
+}
+
+void showSummary(const std::vector<GridErrors>& grids) {
+  const int smallest = zandovir::study::smallestStressError(grids);
+  char line[256];
+  if (smallest >= 0) {
+    const GridErrors& best = grids[static_cast<std::size_t>(smallest)];
+    const bool finer = static_cast<std::size_t>(smallest) + 1 < grids.size();
+    const int length = std::snprintf(line, sizeof line, "\nSmallest stress error: %.6e at n = %d%s\n", best.stress,
+                                     static_cast<int>(best.nodeCount),
+                                     finer ? "; on the finer grids rounding in the solves takes over" : "");
+    show(line, static_cast<std::size_t>(length));
+  }
+  showText("Written: convergence.dat, convergence.gnu\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::int32_t maxNodes = zandovir::study::kDefaultMaxNodes;
+  const int status = parseArguments(argc, argv, &maxNodes);
+  if (status >= 0) return status;
+
+  // The run's arithmetic and reader: the same traps and the same reports.
+  zandovir::setUpRunArithmetic();
+  const zandovir::ProblemData data = zandovir::readProblemData();
+  const std::vector<std::int32_t> counts = zandovir::study::nestedNodeCounts(data.nodeCount, maxNodes);
+
+  char line[512];
+  int length = std::snprintf(line, sizeof line, "Convergence study of '%.*s': %zu grid%s of %d to %d nodes\n",
+                             static_cast<int>(titleLength(data.title)), data.title, counts.size(),
+                             counts.size() == 1 ? "" : "s", static_cast<int>(counts.front()),
+                             static_cast<int>(counts.back()));
+  show(line, static_cast<std::size_t>(length));
+  if (data.length != 1.0) {
+    showText("Note: the length is not 1, but the closed form is the exact solution of a bar of unit length;\n"
+             "the errors below measure that difference as well as the scheme's.\n");
+  }
+  showText("Largest |numerical - closed form| over the nodes; orders are log2 of the ratio to the grid before.\n\n");
+  length = static_cast<int>(zandovir::study::formatTableHeader(line, sizeof line));
+  show(line, static_cast<std::size_t>(length));
+
+  // The table goes to disk row by row, so that a failure on a large grid keeps the
+  // rows of the smaller ones.
+  static zandovir::TextFile table;
+  zandovir::openTextFile(table, "convergence.dat");
+  putRecord(table, line, zandovir::study::formatDataHeader(line, sizeof line));
+
+  std::vector<GridErrors> grids;
+  for (const std::int32_t n : counts) {
+    zandovir::ProblemData grid = data;
+    grid.nodeCount = n;
+    grids.push_back(zandovir::study::studyGrid(grid));
+    putRecord(table, line, zandovir::study::formatDataLine(grids.back(), line, sizeof line));
+    const GridErrors* coarser = grids.size() > 1 ? &grids[grids.size() - 2] : nullptr;
+    show(line, zandovir::study::formatTableRow(grids.back(), coarser, line, sizeof line));
+  }
+  zandovir::closeTextFile(table);
+  writeScript(grids, data.title);
+  showSummary(grids);
+
+  const char command[] = "wgnuplot convergence.gnu";
+  const bool launched = zandovir::runCommand(command, sizeof command - 1);
+  static_cast<void>(launched);  // a viewer that cannot start is not a failure
+  zandovir::platform::suspendTraps(true);
+  if (std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "zandovir-study: the table could not be written to standard output\n");
+    return 1;
+  }
+  return 0;
+}
