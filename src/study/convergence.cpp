@@ -124,6 +124,16 @@ int smallestStressError(const std::vector<GridErrors>& grids) {
   return smallest;
 }
 
+bool risesAfter(const std::vector<GridErrors>& grids, int index) {
+  const TrapsOff off;
+  if (index < 0) return false;
+  const double base = grids[static_cast<std::size_t>(index)].stress;
+  for (std::size_t i = static_cast<std::size_t>(index) + 1; i < grids.size(); ++i) {
+    if (grids[i].stress > base * 2) return true;
+  }
+  return false;
+}
+
 std::size_t formatDataHeader(char* out, std::size_t capacity) {
   std::size_t length = 0;
   appendf(out, capacity, &length, "%s",
@@ -150,7 +160,7 @@ std::size_t formatTableHeader(char* out, std::size_t capacity) {
 std::size_t formatTableRow(const GridErrors& grid, const GridErrors* coarser, char* out, std::size_t capacity) {
   const TrapsOff off;
   std::size_t length = 0;
-  appendf(out, capacity, &length, "%10d  %12.6e  %12.6e  %12.6e  %12.6e  %12.6e  %12.6e  %12.6e",
+  appendf(out, capacity, &length, "%10d %13.6e %13.6e %13.6e %13.6e %13.6e %13.6e %13.6e",
           static_cast<int>(grid.nodeCount), grid.dx, grid.temperature, grid.displacement, grid.strain, grid.stress,
           grid.forceLeft, grid.forceRight);
   if (coarser != nullptr) {
@@ -205,7 +215,9 @@ std::size_t formatScript(const std::vector<GridErrors>& grids, const char* title
           "'' using 2:4 with linespoints pointtype 5 title 'u', "
           "'' using 2:5 with linespoints pointtype 9 title 'e', "
           "'' using 2:6 with linespoints pointtype 13 title 's'");
-  if (reference) appendf(out, capacity, &length, "%s", ", reference(x) with lines dashtype 2 linecolor rgb 'gray40' title 'dx^2'");
+  if (reference) {
+    appendf(out, capacity, &length, "%s", ", reference(x) with lines dashtype 2 linecolor rgb 'gray40' title 'dx^2'");
+  }
   appendf(out, capacity, &length, "%s", "\r\n");
   return length;
 }

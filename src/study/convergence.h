@@ -55,6 +55,9 @@ bool observedOrder(double coarse, double fine, double* order);
 // there is none.
 int smallestStressError(const std::vector<GridErrors>& grids);
 
+// True when a grid after `index` has a stress error above twice that of grid `index`.
+bool risesAfter(const std::vector<GridErrors>& grids, int index);
+
 // The first line of convergence.dat, naming the columns (no record end).
 std::size_t formatDataHeader(char* out, std::size_t capacity);
 // One line of convergence.dat: n, then dx, the four field errors and the two force

@@ -94,10 +94,14 @@ void showSummary(const std::vector<GridErrors>& grids) {
   char line[256];
   if (smallest >= 0) {
     const GridErrors& best = grids[static_cast<std::size_t>(smallest)];
-    const bool finer = static_cast<std::size_t>(smallest) + 1 < grids.size();
+    // Only a clear rise is put down to rounding; level errors (a length other than
+    // 1) say nothing of the kind.
+    const bool rises = zandovir::study::risesAfter(grids, smallest);
     const int length = std::snprintf(line, sizeof line, "\nSmallest stress error: %.6e at n = %d%s\n", best.stress,
                                      static_cast<int>(best.nodeCount),
-                                     finer ? "; on the finer grids rounding in the solves takes over" : "");
+                                     rises ? "; it grows again on the finer grids, where rounding in the solves "
+                                             "outweighs the scheme's error"
+                                           : "");
     show(line, static_cast<std::size_t>(length));
   }
   showText("Written: convergence.dat, convergence.gnu\n");
