@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +56,38 @@ double largestTableError(const std::string& table) {
   return largest;
 }
 
+// True for the text of C's "%.6e" of a finite positive or zero value: d.dddddde+dd.
+bool isPercent6e(const std::string& word) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (word.size() < 12 || word.size() > 13 || !digit(word[0]) || word[1] != '.') return false;
+  for (std::size_t i = 2; i < 8; ++i) {
+    if (!digit(word[i])) return false;
+  }
+  if (word[8] != 'e' || (word[9] != '+' && word[9] != '-')) return false;
+  for (std::size_t i = 10; i < word.size(); ++i) {
+    if (!digit(word[i])) return false;
+  }
+  return true;
+}
+
+// A line of convergence.dat: n in decimal, then seven "%.6e" fields, one blank apart.
+bool isDataLine(const std::string& line) {
+  std::vector<std::string> words;
+  std::size_t from = 0;
+  for (std::size_t at = line.find(' '); at != std::string::npos; at = line.find(' ', from)) {
+    words.push_back(line.substr(from, at - from));
+    from = at + 1;
+  }
+  words.push_back(line.substr(from));
+  if (words.size() != 8 || words[0].empty() || words[0].find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (!isPercent6e(words[i])) return false;
+  }
+  return true;
+}
+
 TEST(Study, SmallStudyWritesTheTableTheDataAndThePlotAndLaunchesOnlyGnuplot) {
   Scratch s;
   s.put("dados.ent", heatedBar("11"));
@@ -69,10 +100,9 @@ TEST(Study, SmallStudyWritesTheTableTheDataAndThePlotAndLaunchesOnlyGnuplot) {
   const std::vector<std::string> lines = records(s.get("convergence.dat"));
   ASSERT_EQ(lines.size(), 1u + 5u);
   EXPECT_EQ(lines[0], "# n dx error_T error_u error_e error_s error_force_left error_force_right");
-  const std::regex line(R"(\d+( \d\.\d{6}e[+-]\d\d){7})");
   const int counts[] = {11, 21, 41, 81, 161};
   for (std::size_t k = 0; k < 5; ++k) {
-    EXPECT_TRUE(std::regex_match(lines[k + 1], line)) << lines[k + 1];
+    EXPECT_TRUE(isDataLine(lines[k + 1])) << lines[k + 1];
     const std::vector<double> v = numbers(lines[k + 1]);
     ASSERT_EQ(v.size(), 8u);
     EXPECT_EQ(v[0], counts[k]);
