@@ -69,7 +69,9 @@ int parseArguments(int argc, char** argv, std::int32_t* maxNodes) {
 // The title's significant characters: up to its first zero byte (a title never
 // read holds zero bytes), without trailing blanks.
 std::size_t titleLength(const char (&title)[100]) {
-  const std::size_t stored = strnlen(title, sizeof title);
+  const void* zero = std::memchr(title, '\0', sizeof title);
+  const std::size_t stored = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - title)
+                                             : sizeof title;
   return zandovir::trimmedLength(title, stored);
 }
 
@@ -120,10 +122,13 @@ int main(int argc, char** argv) {
   const std::vector<std::int32_t> counts = zandovir::study::nestedNodeCounts(data.nodeCount, maxNodes);
 
   char line[512];
-  int length = std::snprintf(line, sizeof line, "Convergence study of '%.*s': %zu grid%s of %d to %d nodes\n",
-                             static_cast<int>(titleLength(data.title)), data.title, counts.size(),
-                             counts.size() == 1 ? "" : "s", static_cast<int>(counts.front()),
-                             static_cast<int>(counts.back()));
+  const int shownTitle = static_cast<int>(titleLength(data.title));
+  int length = counts.size() == 1
+                   ? std::snprintf(line, sizeof line, "Convergence study of '%.*s': 1 grid of %d nodes\n", shownTitle,
+                                   data.title, static_cast<int>(counts.front()))
+                   : std::snprintf(line, sizeof line, "Convergence study of '%.*s': %zu grids of %d to %d nodes\n",
+                                   shownTitle, data.title, counts.size(), static_cast<int>(counts.front()),
+                                   static_cast<int>(counts.back()));
   show(line, static_cast<std::size_t>(length));
   if (data.length != 1.0) {
     showText("Note: the length is not 1, but the closed form is the exact solution of a bar of unit length;\n"

@@ -168,6 +168,8 @@ TEST(Study, AFileGridAboveTheLimitIsStudiedAlone) {
   const RunResult r = s.run(studyBinary(), "--max-nodes 3");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(records(s.get("convergence.dat")).size(), 2u);
+  EXPECT_NE(r.output.find("Convergence study of 'Barra aquecida': 1 grid of 51 nodes\n"), std::string::npos)
+      << r.output;
 }
 
 struct CommandLineCase {
