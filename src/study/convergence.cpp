@@ -179,15 +179,15 @@ std::size_t formatScript(const std::vector<GridErrors>& grids, const char* title
   const TrapsOff off;
   std::size_t length = 0;
   appendf(out, capacity, &length, "%s\r\n", "# Written by zandovir-study from convergence.dat; rewritten by every study.");
-  // The case title between apostrophes: a doubled apostrophe stands for one, and
-  // control bytes become blanks so that the record stays one line.
+  // The case title between apostrophes, where a doubled apostrophe stands for one.
   appendf(out, capacity, &length, "%s", "set title '");
   for (std::size_t i = 0; i < titleLength; ++i) {
-    const unsigned char byte = static_cast<unsigned char>(title[i]);
-    if (byte == '\'') {
+    char shown = ' ';
+    printableTitle(title + i, 1, &shown);
+    if (shown == '\'') {
       appendf(out, capacity, &length, "%s", "''");
     } else {
-      appendf(out, capacity, &length, "%c", byte < 32 || byte == 127 ? ' ' : static_cast<char>(byte));
+      appendf(out, capacity, &length, "%c", shown);
     }
   }
   appendf(out, capacity, &length, "%s%s\r\n", titleLength > 0 ? ": " : "",
@@ -219,6 +219,14 @@ std::size_t formatScript(const std::vector<GridErrors>& grids, const char* title
     appendf(out, capacity, &length, "%s", ", reference(x) with lines dashtype 2 linecolor rgb 'gray40' title 'dx^2'");
   }
   appendf(out, capacity, &length, "%s", "\r\n");
+  return length;
+}
+
+std::size_t printableTitle(const char* title, std::size_t length, char* out) {
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned char byte = static_cast<unsigned char>(title[i]);
+    out[i] = byte < 32 || byte == 127 ? ' ' : title[i];
+  }
   return length;
 }
 

@@ -77,6 +77,11 @@ std::size_t formatTableRow(const GridErrors& grid, const GridErrors* coarser, ch
 std::size_t formatScript(const std::vector<GridErrors>& grids, const char* title, std::size_t titleLength,
                          char* out, std::size_t capacity);
 
+// The case title as shown: its first `length` bytes, control bytes (below 32, and 127)
+// made blanks so that a title cannot move the cursor or break a line. `out` holds at
+// least `length` bytes; returns length.
+std::size_t printableTitle(const char* title, std::size_t length, char* out);
+
 // Reads a node count for --max-nodes: decimal digits only, 3 to 2147483647.
 bool parseNodeLimit(const char* text, std::int32_t* out);
 

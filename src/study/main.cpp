@@ -122,12 +122,13 @@ int main(int argc, char** argv) {
   const std::vector<std::int32_t> counts = zandovir::study::nestedNodeCounts(data.nodeCount, maxNodes);
 
   char line[512];
-  const int shownTitle = static_cast<int>(titleLength(data.title));
+  char title[sizeof data.title];
+  const int shownTitle = static_cast<int>(zandovir::study::printableTitle(data.title, titleLength(data.title), title));
   int length = counts.size() == 1
                    ? std::snprintf(line, sizeof line, "Convergence study of '%.*s': 1 grid of %d nodes\n", shownTitle,
-                                   data.title, static_cast<int>(counts.front()))
+                                   title, static_cast<int>(counts.front()))
                    : std::snprintf(line, sizeof line, "Convergence study of '%.*s': %zu grids of %d to %d nodes\n",
-                                   shownTitle, data.title, counts.size(), static_cast<int>(counts.front()),
+                                   shownTitle, title, counts.size(), static_cast<int>(counts.front()),
                                    static_cast<int>(counts.back()));
   show(line, static_cast<std::size_t>(length));
   if (data.length != 1.0) {

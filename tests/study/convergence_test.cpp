@@ -302,6 +302,13 @@ TEST(Script, NoReferenceLineOrMarkWithoutAPositiveStressError) {
   EXPECT_NE(script.find("set title 'largest |numerical"), std::string::npos) << script;
 }
 
+TEST(Title, ControlBytesBecomeBlanksAndEverythingElseStays) {
+  const char title[] = "a\x1b[2Jb\tc\x7f\xe7\xe3o'";
+  char shown[sizeof title] = {};
+  EXPECT_EQ(printableTitle(title, sizeof title - 1, shown), sizeof title - 1);
+  EXPECT_EQ(std::string(shown, sizeof title - 1), "a [2Jb c \xe7\xe3o'");
+}
+
 TEST(NodeLimit, DecimalDigitsFromThreeTo2147483647) {
   struct Row {
     const char* text;
