@@ -7,22 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/harness.h"
+#include "support/case_folder.h"
 
-namespace zandovir::e2e {
+namespace zandovir::study {
 namespace {
+
+using namespace ::zandovir::test;
 
 std::string studyBinary() { return ZANDOVIR_STUDY_BINARY; }
 
 // The heated bar: TL = 100, TR = 20, k = 50, Q = 10000, alpha = 1.2e-5, E = 2e11, A = 1e-4.
 std::string heatedBar(const std::string& n, const std::string& length = "1.0") {
   return n + "\r\n" + length + "\r\n100\r\n20\r\n50\r\n1.0E4\r\n1.2E-5\r\n2.0E11\r\n1.0E-4\r\n'Barra aquecida'\r\n";
-}
-
-void putScripts(const Scratch& s) {
-  for (const char* field : {"T", "u", "e", "s"}) {
-    s.put(std::string(field) + ".gnu", sixUserRecords(std::string(field) + ".dat"));
-  }
 }
 
 // The records of a file, without their CR LF ends.
@@ -207,8 +203,9 @@ TEST(Study, CommandLine) {
 
 // --- Failures: the same report and exit status as zandovir ----------------------
 
-std::string dataFile(const std::string& n, const std::string& length, const std::string& k, const std::string& q) {
-  return n + "\r\n" + length + "\r\n0\r\n100\r\n" + k + "\r\n" + q + "\r\n1.2E-5\r\n2.1e11\r\n1.0E-4\r\n'Caso'\r\n";
+// A case with TL = 0, TR = 100 and the given node count, length, conductivity and source.
+std::string badData(const std::string& n, const std::string& length, const std::string& k, const std::string& q) {
+  return dataFile(n, length, "0", "100", k, q);
 }
 
 struct BadCase {
@@ -253,16 +250,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"MissingData", "-", false},
         BadCase{"NineValues", "51\n1.0\n0\n100\n45\n0\n1.2e-5\n2.1e11\n1e-4\n", false},
-        BadCase{"RealNodeCount", dataFile("10.5", "1", "45", "0"), false},
-        BadCase{"TwoNodes", dataFile("2", "1", "45", "0"), false},
-        BadCase{"BadReal", dataFile("11", "1.5.2", "45", "0"), false},
-        BadCase{"OneNode", dataFile("1", "1", "45", "0"), true},
-        BadCase{"OneNodeNoLength", dataFile("1", "0", "45", "0"), true},
-        BadCase{"NoConductivity", dataFile("11", "1", "0", "5"), true},
-        BadCase{"NoLength", dataFile("11", "0", "45", "0"), true},
+        BadCase{"RealNodeCount", badData("10.5", "1", "45", "0"), false},
+        BadCase{"TwoNodes", badData("2", "1", "45", "0"), false},
+        BadCase{"BadReal", badData("11", "1.5.2", "45", "0"), false},
+        BadCase{"OneNode", badData("1", "1", "45", "0"), true},
+        BadCase{"OneNodeNoLength", badData("1", "0", "45", "0"), true},
+        BadCase{"NoConductivity", badData("11", "1", "0", "5"), true},
+        BadCase{"NoLength", badData("11", "0", "45", "0"), true},
         BadCase{"StressOverflow", "11\n1\n0\n100\n45\n0\n1\n1e308\n1\n'x'\n", true},
-        BadCase{"SquareOverflow", dataFile("11", "1e160", "45", "0"), true},
-        BadCase{"HugeNodeCount", dataFile("2000000000", "1", "45", "0"), true}),
+        BadCase{"SquareOverflow", badData("11", "1e160", "45", "0"), true},
+        BadCase{"HugeNodeCount", badData("2000000000", "1", "45", "0"), true}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(Study, StorageRunningOutOnALargeGridKeepsTheRowsOfTheSmallerOnes) {
@@ -282,4 +279,4 @@ TEST(Study, StorageRunningOutOnALargeGridKeepsTheRowsOfTheSmallerOnes) {
 }
 
 }  // namespace
-}  // namespace zandovir::e2e
+}  // namespace zandovir::study
