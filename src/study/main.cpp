@@ -1,7 +1,7 @@
 // Entry of zandovir-study: solves the case of dados.ent in the current folder on
 // nested grids and shows how the error falls with dx, and where rounding takes over.
 //
-// Command line: zandovir-study [--max-nodes N] | --help
+// Command line: zandovir-study [--max-nodes N] | --help | --version
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -20,6 +20,7 @@ using zandovir::study::GridErrors;
 
 constexpr const char kUsage[] =
     "Usage: zandovir-study [--max-nodes N]\n"
+    "       zandovir-study --help | --version\n"
     "\n"
     "Solves the case of dados.ent in the current folder, as zandovir does, on nested\n"
     "grids of (n0 - 1) * 2^k + 1 nodes, from the file's node count n0 up to N nodes\n"
@@ -47,6 +48,10 @@ int parseArguments(int argc, char** argv, std::int32_t* maxNodes) {
     const char* argument = argv[i];
     if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
       showText(kUsage);
+      return 0;
+    }
+    if (std::strcmp(argument, "--version") == 0) {
+      showText("zandovir-study " ZANDOVIR_VERSION "\n");
       return 0;
     }
     const char* value = nullptr;

@@ -180,6 +180,7 @@ TEST(Study, CommandLine) {
       // name               args                  status  shown
       {"help",              "--help",             0,      "Usage: zandovir-study [--max-nodes N]"},
       {"short help",        "-h",                 0,      "Usage: zandovir-study [--max-nodes N]"},
+      {"version",           "--version",          0,      "zandovir-study 1."},
       {"unknown",           "--fast",             2,      "zandovir-study: unknown argument '--fast'"},
       {"no count",          "--max-nodes",        2,      "--max-nodes needs a whole number"},
       {"two nodes",         "--max-nodes 2",      2,      "--max-nodes needs a whole number"},
