@@ -263,20 +263,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"HugeNodeCount", badData("2000000000", "1", "45", "0"), true}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
+// One grid's arrays at a time: under 200 MB of address space the grid of 2^20 + 1
+// nodes (126 MB) still fits after all the smaller ones, which it would not if their
+// arrays were kept; the next one (252 MB) does not.
 TEST(Study, StorageRunningOutOnALargeGridKeepsTheRowsOfTheSmallerOnes) {
   if (builtWithAddressSanitizer()) GTEST_SKIP() << "an AddressSanitizer build cannot start under ulimit -v";
   Scratch s;
   s.put("dados.ent", heatedBar("3"));
-  // 120 bytes a node: 2^20 + 1 nodes fit in 200 MB of address space, 2^21 + 1 do not.
   const RunResult r = s.run(studyBinary(), "", "ulimit -v 200000;");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("F6772\n- insufficient memory: "), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors, "run-time error\nF6772\n- insufficient memory: 251658360 bytes of arrays cannot be obtained\n");
   const std::vector<std::string> lines = records(s.get("convergence.dat"));
-  ASSERT_GE(lines.size(), 1u + 15u) << "the grids up to 32769 nodes at least";
-  ASSERT_LT(lines.size(), 1u + 22u) << "the largest grid did not fit";
-  EXPECT_NE(r.output.find(lines.back().substr(0, lines.back().find(' ')) + " "), std::string::npos)
-      << "the rows shown before the failure stay shown";
+  ASSERT_EQ(lines.size(), 1u + 20u) << "the grids of 3 to 1048577 nodes";
+  EXPECT_EQ(lines.back().substr(0, 8), "1048577 ");
+  EXPECT_NE(r.output.find("   1048577 "), std::string::npos) << "the rows shown before the failure stay shown";
   EXPECT_FALSE(s.has("convergence.gnu"));
+  EXPECT_EQ(r.launches, "");
 }
 
 }  // namespace
