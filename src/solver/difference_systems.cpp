@@ -1,6 +1,6 @@
 // Grid, the two difference systems and the Thomas solve. Every formula keeps the
 // grouping of the scheme as written; squares come from the math library's pow.
-#include <initializer_list>
+#include <cassert>
 
 #include "solver/fields.h"
 #include "textio/failure.h"
@@ -16,6 +16,7 @@ std::uint64_t runStorageBytes(std::int32_t nodeCount) {
 }
 
 void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSystem& system) {
+  assert(nodeCount >= 1);
   requireStorage(runStorageBytes(nodeCount));
   const std::size_t n = static_cast<std::size_t>(nodeCount);
   fields.tNumeric = obtainArray(n);
@@ -38,9 +39,10 @@ void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSys
 }
 
 void releaseFields(SolutionFields& fields, TridiagonalSystem& system) {
-  for (double** array : {&fields.tNumeric, &fields.tAnalytic, &fields.uNumeric, &fields.uAnalytic, &fields.eNumeric,
-                         &fields.eAnalytic, &fields.sNumeric, &fields.sAnalytic, &fields.x, &system.rightHandSide,
-                         &system.coefficients}) {
+  double** const arrays[] = {&fields.tNumeric, &fields.tAnalytic, &fields.uNumeric, &fields.uAnalytic,
+                             &fields.eNumeric, &fields.eAnalytic, &fields.sNumeric, &fields.sAnalytic,
+                             &fields.x,        &system.rightHandSide, &system.coefficients};
+  for (double** array : arrays) {
     releaseArray(*array);
     *array = nullptr;
   }
@@ -103,6 +105,7 @@ void buildMechanicalSystem(const ProblemData& data, const SolutionFields& fields
 }
 
 void solveTridiagonal(std::int32_t n, const TridiagonalSystem& system, double* solution) {
+  assert(n >= 1);
   const std::size_t count = static_cast<std::size_t>(n);
   double* sweepFactor = obtainArray(count);
   double* sweepValue = obtainArray(count);

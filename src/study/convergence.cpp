@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "run/solve_case.h"
+#include "run/run_sequence.h"
+#include "solver/fields.h"
 
 namespace zandovir::study {
 namespace {

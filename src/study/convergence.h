@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "run/problem_data.h"
-#include "solver/fields.h"
+#include "records/problem_data.h"
+#include "records/solution_fields.h"
 
 namespace zandovir::study {
 

@@ -8,10 +8,10 @@
 
 #include "outputs/outputs.h"
 #include "platform/platform.h"
-#include "run/problem_data.h"
-#include "run/run_labels.h"
+#include "run/value_reader.h"
 #include "study/convergence.h"
 #include "textio/failure.h"
+#include "textio/fixed_width.h"
 #include "textio/text_file.h"
 
 namespace {
@@ -86,10 +86,10 @@ void putRecord(zandovir::TextFile& file, const char* text, std::size_t length) {
   zandovir::endRecord(file);
 }
 
-// Writes convergence.gnu whole: it is the study's own script.
-void writeScript(const std::vector<GridErrors>& grids, const char (&title)[100]) {
-  static zandovir::TextFile script;
-  static char text[8192];
+// Writes convergence.gnu whole through `script` (closed on entry): it is the
+// study's own script.
+void writeScript(zandovir::TextFile& script, const std::vector<GridErrors>& grids, const char (&title)[100]) {
+  char text[8192];
   const std::size_t length = zandovir::study::formatScript(grids, title, titleLength(title), text, sizeof text);
   zandovir::openTextFile(script, "convergence.gnu");
   zandovir::putBytes(script, text, length);
@@ -121,9 +121,14 @@ int main(int argc, char** argv) {
   const int status = parseArguments(argc, argv, &maxNodes);
   if (status >= 0) return status;
 
+  // The study's files, one open at a time: dados.ent, convergence.dat, convergence.gnu.
+  // A failure ends the process with the file still in place, and the exit sequence
+  // writes out what it holds.
+  zandovir::TextFile file;
+
   // The run's arithmetic and reader: the same traps and the same reports.
   zandovir::setUpRunArithmetic();
-  const zandovir::ProblemData data = zandovir::readProblemData();
+  const zandovir::ProblemData data = zandovir::readProblemData(file);
   const std::vector<std::int32_t> counts = zandovir::study::nestedNodeCounts(data.nodeCount, maxNodes);
 
   char line[512];
@@ -146,7 +151,7 @@ int main(int argc, char** argv) {
 
   // The table goes to disk row by row, so that a failure on a large grid keeps the
   // rows of the smaller ones.
-  static zandovir::TextFile table;
+  zandovir::TextFile& table = file;
   zandovir::openTextFile(table, "convergence.dat");
   putRecord(table, line, zandovir::study::formatDataHeader(line, sizeof line));
 
@@ -160,11 +165,10 @@ int main(int argc, char** argv) {
     show(line, zandovir::study::formatTableRow(grids.back(), coarser, line, sizeof line));
   }
   zandovir::closeTextFile(table);
-  writeScript(grids, data.title);
+  writeScript(file, grids, data.title);
   showSummary(grids);
 
-  const char command[] = "wgnuplot convergence.gnu";
-  const bool launched = zandovir::runCommand(command, sizeof command - 1);
+  const bool launched = zandovir::runCommand("wgnuplot convergence.gnu");
   static_cast<void>(launched);  // a viewer that cannot start is not a failure
   zandovir::platform::suspendTraps(true);
   if (std::ferror(stdout) != 0) {

@@ -12,8 +12,6 @@
 namespace zandovir::platform {
 namespace {
 
-ExitMode gExitMode = ExitMode::askBeforeClosing;
-
 void writeAll(int descriptor, const char* text, std::size_t length) {
   while (length > 0) {
     const ssize_t count = write(descriptor, text, length);
@@ -90,13 +88,8 @@ void exitPrompt(const char* caption, const char* text) {
   readAnswer();
 }
 
-bool requestExitMode(int mode) {
-  if (mode < 1 || mode > 3) return false;
-  gExitMode = static_cast<ExitMode>(mode);
-  return true;
-}
-
-ExitMode currentExitMode() { return gExitMode; }
+// A terminal has no window to keep or close: the mode is only checked.
+bool requestExitMode(int mode) { return mode >= 1 && mode <= 3; }
 
 const char* programName() {
   static char name[256] = "zandovir";
