@@ -1,4 +1,5 @@
 // The command interpreter on POSIX: /bin/sh -c with the command line, waited for.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -14,8 +15,19 @@ int runInterpreter(const char* commandLine) {
   char shell[] = "/bin/sh";
   char option[] = "-c";
   char* arguments[] = {shell, option, const_cast<char*>(commandLine), nullptr};
+  // The run ignores the file-size signal (its writes fail instead); an ignored
+  // signal stays ignored across exec, so the viewers get the default back.
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) return -1;
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
-  if (posix_spawn(&child, shell, nullptr, nullptr, arguments, environ) != 0) return -1;
+  const int started = posix_spawn(&child, shell, nullptr, &attributes, arguments, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (started != 0) return -1;
   int status = 0;
   pid_t waited;
   do {
