@@ -1,6 +1,4 @@
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "outputs/outputs.h"
 #include "textio/record_writer.h"
@@ -61,10 +59,9 @@ void finishReport(TextFile& report, const SolutionFields& fields) {
 
 namespace {
 
-// Rows laid out before they are written: about a mebibyte, or, where that much
-// cannot be had, a few rows on the stack.
-constexpr std::int32_t kRowsPerBlock = 14000;
-constexpr std::int32_t kRowsPerSmallBlock = 32;
+// Rows laid out before any of them is written: enough that the bytes have left the
+// processor's store queue when they are copied, few enough for the stack.
+constexpr std::int32_t kRowsPerBlock = 128;
 
 }  // namespace
 
@@ -74,23 +71,19 @@ void writeResultTable(TextFile& table, const char* fileName, TextFile& report, F
   openTextFile(table, fileName);
   writeFieldHeading(report, field);
   // Each row is laid out once, straight into the bytes the row layout gives (the
-  // tests hold formatThreeFieldRow to the interpreted layout), and the same bytes go
-  // to the table and to the report, a block of rows at a time: fewer and larger
-  // writes, the same bytes.
-  char small[kRowsPerSmallBlock * 74];
-  const std::unique_ptr<char[]> large(new (std::nothrow) char[kRowsPerBlock * 74]);
-  char* const block = large != nullptr ? large.get() : small;
-  const std::int32_t perBlock = large != nullptr ? kRowsPerBlock : kRowsPerSmallBlock;
-  for (std::int32_t first = 0; first < n; first += perBlock) {
-    const std::int32_t rows = n - first < perBlock ? n - first : perBlock;
+  // tests hold formatThreeFieldRow to the interpreted layout), a block of rows at a
+  // time; then the same bytes go to the table and to the report row by row, so that
+  // both buffers fill and go out exactly as they always have.
+  char block[kRowsPerBlock * 74];
+  for (std::int32_t first = 0; first < n; first += kRowsPerBlock) {
+    const std::int32_t rows = n - first < kRowsPerBlock ? n - first : kRowsPerBlock;
     for (std::int32_t i = 0; i < rows; ++i) {
       formatThreeFieldRow(coordinates[first + i], closedForm[first + i], numerical[first + i], block + 74 * i);
     }
-    // The report's copy goes out first: it is the report, already holding its header
-    // and this field's heading, that gets the disk first when the disk fills up, as
-    // it always has with the buffered rows.
-    putBlock(report, block, 74 * static_cast<std::size_t>(rows));
-    putBlock(table, block, 74 * static_cast<std::size_t>(rows));
+    for (std::int32_t i = 0; i < rows; ++i) {
+      putBytes(table, block + 74 * i, 74);
+      putBytes(report, block + 74 * i, 74);
+    }
   }
   closeTextFile(table);
 }

@@ -89,11 +89,6 @@ inline void putBytes(TextFile& file, const char* bytes, std::size_t count) {
   putBytesSlow(file, bytes, count);
 }
 
-// Appends a block of whole records: what the buffer holds goes out first, then the
-// block in one write of its own, without a copy into the buffer. The bytes on disk
-// are the same as from putBytes; only the writes are fewer and larger.
-void putBlock(TextFile& file, const char* bytes, std::size_t count);
-
 // Appends the record end CR LF.
 inline void endRecord(TextFile& file) { putBytes(file, "\r\n", 2); }
 

@@ -84,21 +84,6 @@ void putBytesSlow(TextFile& file, const char* bytes, std::size_t count) {
   }
 }
 
-void putBlock(TextFile& file, const char* bytes, std::size_t count) {
-  if (file.mode != FileMode::writing || count < TextFile::kBufferSize) {
-    putBytes(file, bytes, count);
-    return;
-  }
-  SysError error = tryFlush(file);
-  if (error == SysError::none) error = platform::fileOps().write(file.handle, bytes, count);
-  if (error != SysError::none) {
-    file.lastError = error;
-    file.bufferCount = 0;  // these bytes cannot reach the disk; do not retry at exit
-    failFile(writeFailure(error), file, error);
-  }
-  file.bufferStart += count;
-}
-
 void closeTextFile(TextFile& file) {
   if (file.mode == FileMode::closed) return;
   const SysError flushError = tryFlush(file);

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "textio/failure.h"
 #include "textio/text_file.h"
@@ -145,59 +144,6 @@ TEST_F(TextFileTest, BytesOfEveryValueSurviveRecordsLongerThanTheBuffer) {
   endRecord(file);
   closeTextFile(file);
   EXPECT_EQ(get("long.txt"), record + "\n" + record + "\r\n");
-}
-
-// The sizes of the writes the file layer makes, passed on to the real ones.
-std::vector<std::size_t>& writeSizes() {
-  static std::vector<std::size_t> sizes;
-  return sizes;
-}
-
-TEST_F(TextFileTest, ABlockGoesOutInOneWriteRightAfterWhatTheBufferHolds) {
-  static platform::SysError (*realWrite)(platform::NativeFile, const void*, std::size_t);
-  realWrite = savedOps.write;
-  writeSizes().clear();
-  platform::fileOps().write = [](platform::NativeFile file, const void* data, std::size_t size) {
-    writeSizes().push_back(size);
-    return realWrite(file, data, size);
-  };
-  std::string block;
-  while (block.size() < 3 * TextFile::kBufferSize) block += "   1.000000000000000E+00\r\n";
-  static TextFile file;
-  openTextFile(file, "rows.txt");
-  putBytes(file, "head", 4);
-  endRecord(file);
-  putBlock(file, block.data(), block.size());
-  putBlock(file, "short\r\n", 7);  // below a buffer's worth: through the buffer
-  putBlock(file, block.data(), block.size());
-  closeTextFile(file);
-  EXPECT_EQ(get("rows.txt"), "head\r\n" + block + "short\r\n" + block);
-  EXPECT_EQ(writeSizes(), (std::vector<std::size_t>{6, block.size(), 7, block.size()}));
-}
-
-TEST_F(TextFileTest, ABlockAfterReadsIsCutWhereTheReadsEnded) {
-  put("p.gnu", "one\r\ntwo\r\nthree\r\n");
-  const std::string block(2 * TextFile::kBufferSize, 'x');
-  static TextFile file;
-  openTextFile(file, "p.gnu");
-  skipRecord(file);
-  putBlock(file, block.data(), block.size());
-  closeTextFile(file);
-  EXPECT_EQ(get("p.gnu"), "one\r\n" + block);
-}
-
-TEST_F(TextFileTest, ABlockTheDiskDoesNotTakeIsAWriteFailure) {
-  platform::fileOps().write = [](platform::NativeFile, const void*, std::size_t) {
-    return platform::SysError::diskFull;
-  };
-  const CapturedFailure reported = failureOf([] {
-    static TextFile file;
-    openTextFile(file, "full.txt");
-    static const std::string block(2 * TextFile::kBufferSize, 'x');
-    putBlock(file, block.data(), block.size());
-  });
-  EXPECT_EQ(reported.number, 6422);
-  EXPECT_EQ(reported.kind, StatementKind::write);
 }
 
 TEST_F(TextFileTest, TheSameFileUnderAnotherNameIsAnOpenFailure) {
