@@ -635,8 +635,8 @@ std::size_t formatExponentField(double x, int w, int d, int k, char* out) {
 // P64 x 2^(E+64) <= 10^s < (P64 + 1) x 2^(E+64). With sh = -(q + E + 64), 55..60,
 //     V x 2^sh lies in [m P64, m P64 + m),
 // so d = floor(m P64 / 2^sh) is floor(V) or floor(V) - 1, as m < 2^53 < 2^sh.
-// The binade's table entry says from which m on V has 19 digits; those are taken
-// with 10^(s-1) instead, and floor((floor(V) + 550) / 1000) =
+// The binade's table entry says from which m on d would have 19 digits; those are
+// taken with 10^(s-1) instead, and floor((floor(V) + 550) / 1000) =
 // floor((floor(V / 10) + 55) / 100), so every field rounds 18 digits the one way.
 // floor((floor(V) + 55) / 100) changes with one unit more only when floor(V) + 55
 // is a multiple of 100; so d is enough unless d + 55 leaves 99 over a multiple of
@@ -652,6 +652,8 @@ void formatE24_15(double x, char* out) {
   }
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const BinadeScale& scale = kBinadeScales[biased];
+  // Left to the compiler as a branch: a select or an index measured slower, as
+  // either stands between the table and the product.
   const bool tooLong = m >= scale.longFrom;
   const std::uint64_t power = tooLong ? scale.longPower : scale.power;
   const int sh = tooLong ? scale.longShift : scale.shift;  // 55..60
