@@ -154,14 +154,8 @@ constexpr int floorLog10Pow2(int n) { return (n * 78913) >> 18; }
 // floor(s log2 10) for |s| <= 1233: 1741647 / 2^19 is log2 10 to within 3e-8.
 constexpr int floorLog2Pow10(int s) { return (s * 1741647) >> 19; }
 
-// The top 64 bits of each entry: still rounded down (P64 x 2^(E+64) <= 10^s <
-// (P64 + 1) x 2^(E+64)), and E is floor(s log2 10) - 127 for every entry.
-constexpr std::array<std::uint64_t, kTableSize> kPowersOfTenHigh = [] {
-  std::array<std::uint64_t, kTableSize> high{};
-  for (std::size_t i = 0; i < high.size(); ++i) high[i] = kPowersOfTen[i].high;
-  return high;
-}();
-
+// Every table entry's E is floor(s log2 10) - 127, which the binade table below
+// counts on for its shifts.
 constexpr bool binaryExponentsFollowTheFormula() {
   for (int s = kPowerOfTenMinScale; s <= kPowerOfTenMaxScale; ++s) {
     if (kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)].binaryExponent != floorLog2Pow10(s) - 127) {
@@ -206,16 +200,6 @@ constexpr std::array<BinadeScale, 2048> kBinadeScales = [] {
     scale.longFrom = from < (std::uint64_t{1} << 53) ? static_cast<std::uint64_t>(from) : std::uint64_t{1} << 53;
   }
   return scales;
-}();
-
-// The four digits of every n < 10^4 as four bytes, the first digit in the lowest.
-constexpr std::array<std::uint32_t, 10000> kFourDigits = [] {
-  std::array<std::uint32_t, 10000> texts{};
-  for (std::uint32_t n = 0; n < 10000; ++n) {
-    texts[n] = (std::uint32_t{'0'} + n / 1000) | ((std::uint32_t{'0'} + n / 100 % 10) << 8) |
-               ((std::uint32_t{'0'} + n / 10 % 10) << 16) | ((std::uint32_t{'0'} + n % 10) << 24);
-  }
-  return texts;
 }();
 
 // --- The exact route ---------------------------------------------------------
