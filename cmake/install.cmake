@@ -81,3 +81,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnuplot | gnuplot-nox, nano | editor")
 include(CPack)
+
+# The installation tests install this build folder into scratch prefixes and
+# package it.
+if(TARGET zandovir_tests)
+  target_compile_definitions(zandovir_tests PRIVATE
+    ZANDOVIR_BUILD_DIR="${CMAKE_BINARY_DIR}"
+    ZANDOVIR_CMAKE_COMMAND="${CMAKE_COMMAND}"
+    ZANDOVIR_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}")
+  add_dependencies(zandovir_tests zandovir-manual)
+endif()
