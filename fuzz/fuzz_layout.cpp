@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "memory_disk.h"
 #include "textio/record_writer.h"
 
 namespace zandovir::fuzz {
@@ -70,7 +69,7 @@ std::string writeToFile(const CompiledLayout& layout, const std::vector<LayoutIt
     require(report.letter == 'F' && report.kind == StatementKind::write, "a layout failure of kind WRITE");
     closeLeftOpenFiles();
   }
-  return disk().files["out.txt"];
+  return memoryDisk().files["out.txt"];
 }
 
 }  // namespace

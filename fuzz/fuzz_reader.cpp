@@ -10,7 +10,6 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "memory_disk.h"
 #include "outputs/outputs.h"
 #include "run/problem_data.h"
 #include "run/run_labels.h"
@@ -56,8 +55,8 @@ bool atRecordStart(const std::string& bytes, std::uint64_t position) {
 // The ten read operations of the problem data file with the scan functions.
 Outcome scanTen(const std::string& bytes, std::size_t chunk) {
   resetMemoryDisk();
-  disk().files["dados.ent"] = bytes;
-  disk().chunk = chunk;
+  memoryDisk().files["dados.ent"] = bytes;
+  memoryDisk().chunk = chunk;
   static TextFile file;
   bool alreadyOpen = false;
   require(tryOpenTextFile(file, "dados.ent", &alreadyOpen) == platform::SysError::none, "open dados.ent");
@@ -96,7 +95,7 @@ Outcome scanTen(const std::string& bytes, std::size_t chunk) {
 // readProblemData itself: the same values, or the same failure, and the file unchanged.
 void checkProblemData(const std::string& bytes, const Outcome& scanned) {
   resetMemoryDisk();
-  disk().files["dados.ent"] = bytes;
+  memoryDisk().files["dados.ent"] = bytes;
   ProblemData data;
   int failure = 0;
   try {
@@ -107,7 +106,7 @@ void checkProblemData(const std::string& bytes, const Outcome& scanned) {
     require(report.letter == 'F' && report.kind == StatementKind::read, "a reader failure of kind READ");
   }
   closeLeftOpenFiles();
-  require(disk().files["dados.ent"] == bytes, "the problem data file was changed");
+  require(memoryDisk().files["dados.ent"] == bytes, "the problem data file was changed");
   if (scanned.failure != 0) {
     require(failure == scanned.failure, "readProblemData and the scans disagree on the failure");
     return;
@@ -138,8 +137,8 @@ std::size_t afterRecords(const std::string& bytes, int count) {
 // new records after them, or the end-of-file failure and the script unchanged.
 void checkPlotScript(const std::string& bytes, std::size_t chunk) {
   resetMemoryDisk();
-  disk().files["T.gnu"] = bytes;
-  disk().chunk = chunk;
+  memoryDisk().files["T.gnu"] = bytes;
+  memoryDisk().chunk = chunk;
   RunLabels labels{};
   assignField(labels.caseLabel, sizeof labels.caseLabel, "Caso (1/2/2024)", 15);
   int failure = 0;
@@ -150,7 +149,7 @@ void checkPlotScript(const std::string& bytes, std::size_t chunk) {
     failure = report.number;
   }
   closeLeftOpenFiles();
-  const std::string& after = disk().files["T.gnu"];
+  const std::string& after = memoryDisk().files["T.gnu"];
   const std::size_t kept = afterRecords(bytes, 6);
   if (kept == SIZE_MAX) {
     require(failure == 6501, "a script of fewer than six records ends with F6501");

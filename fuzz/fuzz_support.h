@@ -1,6 +1,6 @@
 // What every fuzz target shares: the arithmetic traps of the run around the code
-// under test, failure reports turned into exceptions, and a loud stop on a broken
-// property.
+// under test, failure reports turned into exceptions, the in-memory disk, and a
+// loud stop on a broken property.
 #pragma once
 
 #include <cstdio>
@@ -8,21 +8,23 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "support/failure_capture.h"
+#include "support/memory_disk.h"
 #include "textio/failure.h"
 #include "textio/text_file.h"
 
 namespace zandovir::fuzz {
 
-// A report the code under test would have shown; the run would end there.
-struct Reported {
-  char letter;
-  int number;
-  StatementKind kind;
-  std::string message;
-};
+// A report the code under test would have shown, thrown by the shared failure
+// capture of the tests; the in-memory disk is theirs too.
+using Reported = test::CapturedFailure;
+using test::memoryDisk;
+using test::resetMemoryDisk;
 
-[[noreturn]] inline void throwReport(const FailureReport& report) {
-  throw Reported{report.letter, report.number, report.kind, report.message != nullptr ? report.message : ""};
+// Points the process's file table at the memory disk, emptied, for the rest of the run.
+inline void useMemoryDisk() {
+  platform::fileOps() = test::memoryDiskOps();
+  resetMemoryDisk();
 }
 
 // A trap that reaches the handler is a fault of the code under test: stop here so
@@ -37,7 +39,7 @@ struct Reported {
 inline void setUpFuzzing() {
   platform::setUpArithmetic(onTrapInFuzzing);
   platform::suspendTraps(true);
-  setFailureInterceptor(throwReport);
+  setFailureInterceptor(test::throwCapturedFailure);
 }
 
 // Invalid, divide-by-zero and overflow trap while the guard lives, as in the run.

@@ -33,13 +33,13 @@ finish() {
 # ---- builds ---------------------------------------------------------------
 toolchain=()
 [ -e build-win/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
-if ! { cmake -S . -B build-win "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null &&
+if ! { cmake -S . -B build-win "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DZANDOVIR_TESTS=ON >/dev/null &&
        cmake --build build-win -j2 >/dev/null; }; then
   fail "cross-build of the Windows program"
   finish
 fi
 pass "cross-build of the Windows program"
-if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null &&
+if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZANDOVIR_TESTS=ON >/dev/null &&
        cmake --build build -j2 --target zandovir_fixed_clock >/dev/null; }; then
   fail "Linux reference build"
   finish

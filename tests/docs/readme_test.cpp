@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/harness.h"
+#include "support/case_folder.h"
 
-namespace zandovir::e2e {
+namespace zandovir::test {
 namespace {
 
 // The fenced block that follows "<!-- checked: NAME -->" in the README; "" if none.
 std::string snippet(const std::string& name) {
-  const std::string readme = readFile(fs::path(ZANDOVIR_SOURCE_DIR) / "README.md");
+  const std::string readme = readFile(sourceFolder() / "README.md");
   const std::size_t marker = readme.find("<!-- checked: " + name + " -->");
   if (marker == std::string::npos) return "";
   const std::size_t fence = readme.find("```", marker);
@@ -189,4 +189,4 @@ TEST(ReadingTheTablesRule, FieldsWithTwoAndThreeDigitExponents) {
 }
 
 }  // namespace
-}  // namespace zandovir::e2e
+}  // namespace zandovir::test

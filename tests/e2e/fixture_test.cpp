@@ -2,64 +2,68 @@
 // from fixtures/make_expected.py, an independent implementation of the output rules,
 // and were checked by hand: sizes 752 + 296n and 74n, the headings and column
 // positions, the closed-form stress 5.6e7 and the forces 5600 and 5760 of the heated bar.
+// The case "example" is the bundled case of examples/, run from those very files;
+// by hand: T 100.75 at x = 0.05 and 85 at x = 0.5, the forces 5600, the plot
+// scripts 133 bytes longer than their six user records.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "harness.h"
+#include "support/case_folder.h"
 
 namespace zandovir::e2e {
 namespace {
 
+using namespace ::zandovir::test;
+
 struct FixtureCase {
-  const char* folder;
-  const char* clock;  // arguments of the fixed-clock program
+  const char* folder;  // under fixtures/: its expected/ files
+  const char* input;   // the case's files, from the source folder
+  const char* clock;   // arguments of the fixed-clock program
 };
+
+const fs::path kFixtures = sourceFolder() / "tests/e2e/fixtures";
 
 class Fixtures : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(Fixtures, EveryOutputFileIsByteExact) {
   const FixtureCase& c = GetParam();
-  const fs::path fixture = fs::path(ZANDOVIR_SOURCE_DIR) / "tests/e2e/fixtures" / c.folder;
+  const fs::path expected = kFixtures / c.folder / "expected";
+  const fs::path input = sourceFolder() / c.input;
   Scratch s;
-  for (const auto& entry : fs::directory_iterator(fixture / "input")) {
-    fs::copy_file(entry.path(), s.dir / entry.path().filename());
-  }
+  s.putAllOf(input);
   // Stale tables of an earlier, longer run must not survive.
   s.put("T.dat", std::string(74 * 200, 'x'));
   const RunResult r = s.run(fixedClockBinary(), c.clock);
   ASSERT_EQ(r.status, 0) << r.errors;
   for (const char* name : {"saida.txt", "T.dat", "u.dat", "e.dat", "s.dat", "T.gnu", "u.gnu", "e.gnu", "s.gnu"}) {
     SCOPED_TRACE(name);
-    EXPECT_BYTES_EQ(readFile(fixture / "expected" / name), s.get(name));
+    EXPECT_BYTES_EQ(readFile(expected / name), s.get(name));
   }
-  EXPECT_EQ(s.get("dados.ent"), readFile(fixture / "input" / "dados.ent")) << "the data file is only read";
+  EXPECT_EQ(s.get("dados.ent"), readFile(input / "dados.ent")) << "the data file is only read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Fixtures,
-                         ::testing::Values(FixtureCase{"example", "2024 3 5 9 7 3"},
-                                           FixtureCase{"heated_bar", "2024 11 15 14 35 42"},
-                                           FixtureCase{"long_bar", "2025 6 30 10 10 5"}),
+                         ::testing::Values(FixtureCase{"example", "examples", "2026 12 11 9 30 15"},
+                                           FixtureCase{"test_bar", "tests/e2e/fixtures/test_bar/input", "2024 3 5 9 7 3"},
+                                           FixtureCase{"heated_bar", "tests/e2e/fixtures/heated_bar/input", "2024 11 15 14 35 42"},
+                                           FixtureCase{"long_bar", "tests/e2e/fixtures/long_bar/input", "2025 6 30 10 10 5"}),
                          [](const ::testing::TestParamInfo<FixtureCase>& info) {
                            return std::string(info.param.folder);
                          });
 
 TEST(Fixtures, RepeatedRunsDoNotGrowThePlotScripts) {
-  const fs::path fixture = fs::path(ZANDOVIR_SOURCE_DIR) / "tests/e2e/fixtures/heated_bar";
+  const fs::path fixture = kFixtures / "heated_bar";
   Scratch s;
-  for (const auto& entry : fs::directory_iterator(fixture / "input")) {
-    fs::copy_file(entry.path(), s.dir / entry.path().filename());
-  }
+  s.putAllOf(fixture / "input");
   for (int run = 0; run < 3; ++run) ASSERT_EQ(s.run(fixedClockBinary(), "2024 11 15 14 35 42").status, 0);
   EXPECT_BYTES_EQ(readFile(fixture / "expected" / "T.gnu"), s.get("T.gnu"));
 }
 
 TEST(Fixtures, ClockNotAvailable) {
-  const fs::path fixture = fs::path(ZANDOVIR_SOURCE_DIR) / "tests/e2e/fixtures/heated_bar";
+  const fs::path fixture = kFixtures / "heated_bar";
   Scratch s;
-  for (const auto& entry : fs::directory_iterator(fixture / "input")) {
-    fs::copy_file(entry.path(), s.dir / entry.path().filename());
-  }
+  s.putAllOf(fixture / "input");
   ASSERT_EQ(s.run(fixedClockBinary(), "none").status, 0);
   const std::string report = s.get("saida.txt");
   EXPECT_EQ(report.rfind("\r\n     Caso e Dia = Barra aquecida (-2/-2/-214)  ", 0), 0u);

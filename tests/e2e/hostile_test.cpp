@@ -10,23 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "support/case_folder.h"
+#include "support/test_seed.h"
 
 namespace zandovir::e2e {
 namespace {
 
+using namespace ::zandovir::test;
+
 const char kClock[] = "2024 3 5 9 7 3";
 const std::vector<std::string> kOutputs = {"saida.txt", "T.dat", "u.dat", "e.dat", "s.dat"};
-
-std::string dataFile(const std::string& n, const std::string& title = "'Caso'") {
-  return n + "\r\n1.0\r\n0\r\n100\r\n45\r\n0\r\n1.2E-5\r\n2.1e11\r\n1.0E-4\r\n" + title + "\r\n";
-}
-
-void putScripts(const Scratch& s) {
-  for (const char* field : {"T", "u", "e", "s"}) {
-    s.put(std::string(field) + ".gnu", sixUserRecords(std::string(field) + ".dat"));
-  }
-}
 
 bool shell(const std::string& command) { return std::system(("sh -c " + shellQuote(command)).c_str()) == 0; }
 
@@ -342,7 +335,7 @@ TEST(Hostile, AMegabyteRemarkAndAMegabyteTitleStillRunNormally) {
   std::string cut(100, 'x');
   cut.insert(cut.begin(), '\'');
   cut.push_back('\'');
-  EXPECT_BYTES_EQ(fullRun(dataFile("5", cut)).at("saida.txt"), s.get("saida.txt"));
+  EXPECT_BYTES_EQ(fullRun(dataFile("5", "1.0", "0", "100", "45", "0", cut)).at("saida.txt"), s.get("saida.txt"));
 }
 
 TEST(Hostile, AMillionBlankLinesArePassedOver) {
@@ -396,19 +389,19 @@ void checkNoiseRun(const std::string& data, const std::string& trace) {
 }
 
 TEST(Hostile, BinaryNoiseEndsWithOneClearReport) {
-  const std::uint64_t seed = std::random_device{}();
+  const std::uint64_t seed = testSeed(0x6e015e01u);
   std::mt19937_64 random(seed);
   for (int file = 0; file < 4; ++file) {
     std::string noise(256 * 1024, '\0');
     for (char& c : noise) c = static_cast<char>(random() & 0xFF);
-    checkNoiseRun(noise, "seed " + std::to_string(seed) + ", file " + std::to_string(file) + " of raw bytes");
+    checkNoiseRun(noise, seedNote(seed) + ", file " + std::to_string(file) + " of raw bytes");
   }
   // Noise of the reader's own characters after a sane node count reaches far deeper.
   const std::string alphabet = "0123456789+-.eEdD,/*'\"()# \t\r\n\n\nx";
   for (int file = 0; file < 8; ++file) {
     std::string noise = "11\n";
     for (int i = 0; i < 4096; ++i) noise += alphabet[random() % alphabet.size()];
-    checkNoiseRun(noise, "seed " + std::to_string(seed) + ", file " + std::to_string(file) + " of reader characters");
+    checkNoiseRun(noise, seedNote(seed) + ", file " + std::to_string(file) + " of reader characters");
   }
 }
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/harness.h"
+#include "support/case_folder.h"
 
-namespace zandovir::e2e {
+namespace zandovir::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -73,7 +73,7 @@ void expectSameRunAsTheBuildFolder(const Scratch& s, const std::string& program,
     const fs::path installed = s.root / ("installed-" + std::to_string(attempt));
     const fs::path built = s.root / ("built-" + std::to_string(attempt));
     copyCase(example, installed);
-    copyCase(fs::path(ZANDOVIR_SOURCE_DIR) / "examples", built);
+    copyCase(sourceFolder() / "examples", built);
     const RunResult mine = runBare(program, installed);
     const RunResult theirs = runBare(programBinary(), built);
     ASSERT_EQ(mine.status, 0) << mine.errors;
@@ -104,11 +104,11 @@ TEST(Install, IntoAScratchPrefixTheProgramRunsTheInstalledExampleWithNothingOnPa
   expectExecutable(prefix / "bin/zandovir");
   for (const char* name : {"notepad", "wgnuplot"}) {
     expectExecutable(prefix / "libexec/zandovir" / name);
-    EXPECT_BYTES_EQ(readFile(fs::path(ZANDOVIR_SOURCE_DIR) / "tools" / name),
+    EXPECT_BYTES_EQ(readFile(sourceFolder() / "tools" / name),
                     readFile(prefix / "libexec/zandovir" / name));
   }
   for (const char* name : kExample) {
-    EXPECT_BYTES_EQ(readFile(fs::path(ZANDOVIR_SOURCE_DIR) / "examples" / name),
+    EXPECT_BYTES_EQ(readFile(sourceFolder() / "examples" / name),
                     readFile(prefix / "share/zandovir/examples" / name));
   }
   EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/zandovir/README.md"));
@@ -226,4 +226,4 @@ TEST(Package, TheDebInstallsRunsAndIsRemoved) {
 }
 
 }  // namespace
-}  // namespace zandovir::e2e
+}  // namespace zandovir::test

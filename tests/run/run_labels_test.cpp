@@ -5,26 +5,10 @@
 
 #include "platform/platform.h"
 #include "run/run_labels.h"
+#include "support/fixed_clock.h"
 
 namespace zandovir {
 namespace {
-
-platform::ClockReading gReading;
-bool gClockAvailable = true;
-bool fakeClock(platform::ClockReading* out) {
-  *out = gReading;
-  return gClockAvailable;
-}
-
-struct ClockOverride {
-  platform::ClockOps saved = platform::clockOps();
-  ClockOverride(platform::ClockReading reading, bool available) {
-    gReading = reading;
-    gClockAvailable = available;
-    platform::clockOps().readLocal = fakeClock;
-  }
-  ~ClockOverride() { platform::clockOps() = saved; }
-};
 
 std::string field(const char* bytes, std::size_t width) { return std::string(bytes, width); }
 std::string padded(const std::string& text, std::size_t blanks) { return text + std::string(blanks, ' '); }
@@ -47,7 +31,7 @@ TEST(RunStamp, LabelsOfTheClockReadings) {
       {{0, 0, 0, 0, 0, 0},           false, "(-2/-2/-214)", 0, "-2:-2:-2", 0},
   };
   for (const StampRow& row : rows) {
-    ClockOverride clock(row.clock, row.available);
+    test::FixedClockInUse clock(row.clock, row.available);
     RunLabels labels;
     buildRunStamp(labels);
     EXPECT_EQ(field(labels.dateLabel, 12), padded(row.date, row.dateBlanks));
@@ -70,7 +54,7 @@ TEST(CaseLabel, TitleTrimmedThenTheDate) {
       {padded("a  b", 96),     {2024, 3, 5, 1, 1, 1},   "a  b (5/3/2024)",                  97},
   };
   for (const Row& row : rows) {
-    ClockOverride clock(row.clock, true);
+    test::FixedClockInUse clock(row.clock, true);
     RunLabels labels;
     buildRunStamp(labels);
     char title[100];
@@ -81,7 +65,7 @@ TEST(CaseLabel, TitleTrimmedThenTheDate) {
 }
 
 TEST(CaseLabel, TrailingNulCharactersAreSignificant) {
-  ClockOverride clock({2024, 3, 5, 1, 1, 1}, true);
+  test::FixedClockInUse clock({2024, 3, 5, 1, 1, 1}, true);
   RunLabels labels;
   buildRunStamp(labels);
   char title[100] = {};  // 100 zero bytes: the title of a file whose title was null

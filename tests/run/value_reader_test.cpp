@@ -27,6 +27,10 @@
 #include "run/problem_data.h"
 #include "textio/failure.h"
 #include "textio/text_file.h"
+#include "support/case_folder.h"
+#include "support/failure_capture.h"
+#include "support/memory_disk.h"
+#include "support/test_seed.h"
 
 namespace zandovir {
 namespace {
@@ -34,119 +38,17 @@ namespace {
 using namespace std::literals;
 using platform::NativeFile;
 using platform::SysError;
+using test::CapturedFailure;
+using test::MemoryDisk;
+using test::memoryDisk;
 
 constexpr std::uint64_t kAnyPosition = UINT64_MAX;
 
-// --- An in-memory file table ---------------------------------------------------
-
-struct FakeDisk {
-  std::map<std::string, std::string> files;
-  std::size_t chunk = 0;  // most bytes one read call hands out; 0: as many as asked
-  long failingRead = -1;  // number (from 0) of the read call that fails
-  long readCalls = 0;
-  struct Handle {
-    std::string name;
-    std::uint64_t offset = 0;
-    bool open = false;
-  };
-  std::vector<Handle> handles;
-};
-FakeDisk gDisk;
-
-NativeFile newHandle(const char* name) {
-  gDisk.handles.push_back(FakeDisk::Handle{name, 0, true});
-  return NativeFile{static_cast<std::intptr_t>(gDisk.handles.size() - 1)};
-}
-
-FakeDisk::Handle& handleOf(NativeFile file) { return gDisk.handles.at(static_cast<std::size_t>(file.value)); }
-
-SysError fakeOpenExisting(const char* name, platform::OpenAccess, NativeFile* out) {
-  if (gDisk.files.count(name) == 0) return SysError::notFound;
-  *out = newHandle(name);
-  return SysError::none;
-}
-
-SysError fakeCreateNew(const char* name, NativeFile* out) {
-  if (gDisk.files.count(name) != 0) return SysError::exists;
-  gDisk.files[name] = "";
-  *out = newHandle(name);
-  return SysError::none;
-}
-
-bool fakeExists(const char* name) { return gDisk.files.count(name) != 0; }
-
-SysError fakeRead(NativeFile file, void* buffer, std::size_t size, std::size_t* got) {
-  *got = 0;
-  if (gDisk.readCalls++ == gDisk.failingRead) return SysError::other;
-  FakeDisk::Handle& handle = handleOf(file);
-  const std::string& bytes = gDisk.files[handle.name];
-  std::size_t count = handle.offset < bytes.size() ? bytes.size() - handle.offset : 0;
-  if (count > size) count = size;
-  if (gDisk.chunk != 0 && count > gDisk.chunk) count = gDisk.chunk;
-  std::memcpy(buffer, bytes.data() + handle.offset, count);
-  handle.offset += count;
-  *got = count;
-  return SysError::none;
-}
-
-SysError fakeWrite(NativeFile file, const void* data, std::size_t size) {
-  FakeDisk::Handle& handle = handleOf(file);
-  std::string& bytes = gDisk.files[handle.name];
-  if (bytes.size() < handle.offset + size) bytes.resize(handle.offset + size);
-  std::memcpy(bytes.data() + handle.offset, data, size);
-  handle.offset += size;
-  return SysError::none;
-}
-
-SysError fakeSeek(NativeFile file, std::uint64_t offset) {
-  handleOf(file).offset = offset;
-  return SysError::none;
-}
-
-SysError fakeSetLength(NativeFile file, std::uint64_t length) {
-  gDisk.files[handleOf(file).name].resize(length);
-  return SysError::none;
-}
-
-SysError fakeIdentify(NativeFile file, platform::FileIdentity* out) {
-  out->volume = 7;
-  out->index = std::hash<std::string>{}(handleOf(file).name) | 1u;
-  return SysError::none;
-}
-
-SysError fakeClose(NativeFile file) {
-  handleOf(file).open = false;
-  return SysError::none;
-}
-
-const platform::FileOps kFakeOps{fakeOpenExisting, fakeCreateNew, fakeExists,   fakeRead, fakeWrite,
-                                 fakeSeek,         fakeSetLength, fakeIdentify, fakeClose};
-
-// --- Failure reports seen by the tests ------------------------------------------
-
-struct Intercepted {
-  char letter;
-  int number;
-  StatementKind kind;
-  std::string message;
-};
-
-[[noreturn]] void throwReport(const FailureReport& report) {
-  throw Intercepted{report.letter, report.number, report.kind,
-                    report.message != nullptr ? report.message : ""};
-}
-
-// Runs body with the interceptor; the report it ends with, if any.
-std::optional<Intercepted> captureFailure(const std::function<void()>& body) {
-  setFailureInterceptor(throwReport);
-  std::optional<Intercepted> seen;
-  try {
-    body();
-  } catch (const Intercepted& report) {
-    seen = report;
-  }
-  setFailureInterceptor(nullptr);
-  // A failed read leaves its file open, as the exit sequence would find it.
+// Failures of the reader, as the tests see them: a failed read leaves its file
+// open, as the exit sequence would find it, and the next case must not meet it.
+template <class Body>
+std::optional<CapturedFailure> captureFailure(Body&& body) {
+  std::optional<CapturedFailure> seen = test::captureFailure(std::forward<Body>(body));
   closeAllTextFilesAtExit();
   return seen;
 }
@@ -168,29 +70,23 @@ std::string printable(std::string_view bytes) {
 class ReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = platform::fileOps();
-    platform::fileOps() = kFakeOps;
-    gDisk = FakeDisk{};
     file_ = std::make_unique<TextFile>();
   }
-  void TearDown() override {
-    setFailureInterceptor(nullptr);
-    closeAllTextFilesAtExit();
-    platform::fileOps() = saved_;
-  }
+  void TearDown() override { closeAllTextFilesAtExit(); }
 
   // Opens a file holding exactly bytes; reads hand out at most chunk bytes each.
   TextFile& open(std::string_view bytes, std::size_t chunk = 0) {
     if (file_->mode != FileMode::closed) closeTextFile(*file_);
-    gDisk.files["case.dat"] = std::string(bytes);
-    gDisk.chunk = chunk;
-    gDisk.readCalls = 0;
+    memoryDisk().files["case.dat"] = std::string(bytes);
+    memoryDisk().chunk = chunk;
+    memoryDisk().readCalls = 0;
     bool alreadyOpen = false;
     EXPECT_EQ(tryOpenTextFile(*file_, "case.dat", &alreadyOpen), SysError::none);
     return *file_;
   }
 
-  platform::FileOps saved_{};
+  test::MemoryDiskInUse disk_;
+  test::ThrownFailures thrown_;
   std::unique_ptr<TextFile> file_;
 };
 
@@ -762,7 +658,7 @@ TEST_F(ReaderTest, ReadErrors) {
   for (const Case& row : cases) {
     SCOPED_TRACE("bytes \"" + printable(row.bytes) + "\"");
     TextFile& file = open(row.bytes, row.chunk);
-    gDisk.failingRead = row.failingRead;
+    memoryDisk().failingRead = row.failingRead;
     EXPECT_EQ(traceReads(file, row.reads), row.trace);
   }
 }
@@ -929,14 +825,9 @@ Decimal upperHalfway(std::uint64_t bits) {
   return d;
 }
 
-std::uint64_t seedFromEnvironment() {
-  const char* text = std::getenv("ZANDOVIR_SEED");
-  return text != nullptr ? std::strtoull(text, nullptr, 10) : 20261211u;
-}
-
 TEST_F(ReaderTest, RealConversionMatchesExactOracle) {
-  const std::uint64_t seed = seedFromEnvironment();
-  SCOPED_TRACE("seed " + std::to_string(seed) + " (set ZANDOVIR_SEED to repeat another)");
+  const std::uint64_t seed = test::testSeed(20261211u);
+  SCOPED_TRACE(test::seedNote(seed));
   std::mt19937_64 random(seed);
   auto below = [&](std::uint64_t bound) { return random() % bound; };
   auto digitString = [&](std::size_t length) {
@@ -1048,7 +939,7 @@ TEST_F(ReaderTest, RunLevelReadsReportTheirFailures) {
   for (const Case& row : cases) {
     SCOPED_TRACE("bytes \"" + printable(row.bytes) + "\"");
     TextFile& file = open(row.bytes);
-    const std::optional<Intercepted> report = captureFailure([&] {
+    const std::optional<CapturedFailure> report = captureFailure([&] {
       std::int32_t integer = 0;
       double real = 0.0;
       char text[10];
@@ -1069,8 +960,8 @@ TEST_F(ReaderTest, RunLevelReadsReportTheirFailures) {
 
 TEST_F(ReaderTest, RunLevelReadErrorNamesTheReason) {
   TextFile& file = open("51\n");
-  gDisk.failingRead = 0;
-  const std::optional<Intercepted> report = captureFailure([&] {
+  memoryDisk().failingRead = 0;
+  const std::optional<CapturedFailure> report = captureFailure([&] {
     std::int32_t value = 0;
     readInteger(file, &value);
   });
@@ -1085,7 +976,7 @@ TEST_F(ReaderTest, RunLevelReadsTakeTheValues) {
   std::int32_t integer = 0;
   double real = 0.0;
   char text[6];
-  const std::optional<Intercepted> report = captureFailure([&] {
+  const std::optional<CapturedFailure> report = captureFailure([&] {
     readInteger(file, &integer);
     readReal(file, &real);
     readText(file, text, 6);
@@ -1124,17 +1015,17 @@ void expectExampleValues(const ProblemData& data) {
 }
 
 TEST_F(ReaderTest, ProblemDataExample) {
-  gDisk.files["dados.ent"] = kExampleFile;
+  memoryDisk().files["dados.ent"] = kExampleFile;
   ProblemData data;
   EXPECT_FALSE(captureFailure([&] { data = readProblemData(); }).has_value());
   expectExampleValues(data);
   // Read only, closed, and left as it was.
-  EXPECT_EQ(gDisk.files["dados.ent"], kExampleFile);
-  for (const FakeDisk::Handle& handle : gDisk.handles) EXPECT_FALSE(handle.open);
+  EXPECT_EQ(memoryDisk().files["dados.ent"], kExampleFile);
+  for (const MemoryDisk::Handle& handle : memoryDisk().handles) EXPECT_FALSE(handle.open);
 }
 
 TEST_F(ReaderTest, ProblemDataNullValuesKeepTheInitialContent) {
-  gDisk.files["dados.ent"] = "5\n,\n/\n''\n()\n3*,\n2.5\n,\n,\n''\n";
+  memoryDisk().files["dados.ent"] = "5\n,\n/\n''\n()\n3*,\n2.5\n,\n,\n''\n";
   ProblemData data;
   EXPECT_FALSE(captureFailure([&] { data = readProblemData(); }).has_value());
   EXPECT_EQ(data.nodeCount, 5);
@@ -1167,8 +1058,8 @@ TEST_F(ReaderTest, ProblemDataFailures) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(printable(row.bytes));
-    gDisk.files["dados.ent"] = row.bytes;
-    const std::optional<Intercepted> report = captureFailure([] { readProblemData(); });
+    memoryDisk().files["dados.ent"] = row.bytes;
+    const std::optional<CapturedFailure> report = captureFailure([] { readProblemData(); });
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->letter, 'F');
     EXPECT_EQ(report->number, row.number);
@@ -1181,7 +1072,7 @@ TEST_F(ReaderTest, ProblemDataFailures) {
 
 TEST_F(ReaderTest, ProblemDataTakesOneOrThreePoints) {
   for (const char* count : {"1", "3"}) {
-    gDisk.files["dados.ent"] = std::string(count) + "\n1\n2\n3\n4\n5\n6\n7\n8\nT\n";
+    memoryDisk().files["dados.ent"] = std::string(count) + "\n1\n2\n3\n4\n5\n6\n7\n8\nT\n";
     ProblemData data;
     EXPECT_FALSE(captureFailure([&] { data = readProblemData(); }).has_value());
     EXPECT_EQ(data.nodeCount, std::atoi(count));
@@ -1191,34 +1082,22 @@ TEST_F(ReaderTest, ProblemDataTakesOneOrThreePoints) {
 }
 
 TEST_F(ReaderTest, ProblemDataMissingFileIsCreatedEmpty) {
-  const std::optional<Intercepted> report = captureFailure([] { readProblemData(); });
+  const std::optional<CapturedFailure> report = captureFailure([] { readProblemData(); });
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->number, 6501);
   EXPECT_EQ(report->kind, StatementKind::read);
   EXPECT_EQ(report->message, "end of file dados.ent reached during a read");
-  ASSERT_EQ(gDisk.files.count("dados.ent"), 1u);
-  EXPECT_EQ(gDisk.files["dados.ent"], "");
+  ASSERT_EQ(memoryDisk().files.count("dados.ent"), 1u);
+  EXPECT_EQ(memoryDisk().files["dados.ent"], "");
 }
 
 // On the real disk, through the platform's own file table.
 class ProblemDataOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = std::filesystem::current_path();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zandovir-reader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
-  }
-  void TearDown() override {
-    setFailureInterceptor(nullptr);
-    closeAllTextFilesAtExit();
-    std::filesystem::current_path(saved_);
-    std::filesystem::remove_all(folder_);
-  }
-  std::filesystem::path saved_, folder_;
+  void TearDown() override { closeAllTextFilesAtExit(); }
+  test::ScratchFolder folder_{"reader"};
+  test::InFolder inFolder_{folder_.path};
+  test::ThrownFailures thrown_;
 };
 
 TEST_F(ProblemDataOnDisk, ExampleFile) {
@@ -1235,7 +1114,7 @@ TEST_F(ProblemDataOnDisk, ExampleFile) {
 }
 
 TEST_F(ProblemDataOnDisk, MissingFileIsCreatedEmpty) {
-  const std::optional<Intercepted> report = captureFailure([] { readProblemData(); });
+  const std::optional<CapturedFailure> report = captureFailure([] { readProblemData(); });
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->number, 6501);
   ASSERT_TRUE(std::filesystem::exists("dados.ent"));

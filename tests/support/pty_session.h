@@ -16,7 +16,7 @@
 #include <chrono>
 #include <string>
 
-namespace zandovir::e2e {
+namespace zandovir::test {
 
 struct PtySession {
   int master = -1;
@@ -163,4 +163,4 @@ struct ScopedPty {
   ~ScopedPty() { closeSession(session); }
 };
 
-}  // namespace zandovir::e2e
+}  // namespace zandovir::test

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "exponent_field_oracle.h"
+#include "support/test_seed.h"
 
 namespace zandovir {
 namespace {
@@ -218,7 +219,7 @@ TEST(ExponentField, ExponentBeyondThreeDigitsOverflows) {
 }
 
 TEST(ExponentField, AgreesWithTheOracleOnRandomLayouts) {
-  const std::uint64_t seed = 0x5eed0001u;
+  const std::uint64_t seed = test::testSeed(0x5eed0001u);
   std::mt19937_64 random(seed);
   int failures = 0;
   for (int i = 0; i < 200000 && failures < 10; ++i) {
@@ -254,7 +255,7 @@ bool matchesOracle(double x, const std::string& context) {
 }
 
 TEST(ExponentFieldE24_15, AgreesWithTheOracleOnAMillionRandomDoubles) {
-  const std::uint64_t seed = 0x5eed0002u;
+  const std::uint64_t seed = test::testSeed(0x5eed0002u);
   std::mt19937_64 random(seed);
   int failures = 0;
   for (int i = 0; i < 1000000 && failures < 10; ++i) {
@@ -281,7 +282,7 @@ std::vector<double> shortExpansions(std::uint64_t seed, int length, int count) {
 }
 
 TEST(ExponentFieldE24_15, ExpansionsEndingAtThe17th18thAnd19thDigit) {
-  const std::uint64_t seed = 0x5eed0003u;
+  const std::uint64_t seed = test::testSeed(0x5eed0003u);
   for (int length : {16, 17, 18, 19}) {
     int failures = 0;
     for (double x : shortExpansions(seed + static_cast<std::uint64_t>(length), length, 5000)) {
@@ -304,7 +305,7 @@ TEST(ExponentFieldE24_15, ExpansionsEndingAtThe17th18thAnd19thDigit) {
 TEST(ExponentFieldE24_15, DoubleRoundingPatternsAtThe17thAnd18thDigit) {
   // Random doubles whose 18 digits make the second rounding differ from rounding
   // the exact value once: 17th digit 4 and 18th 5..9, or a run of 9s at 16..17.
-  const std::uint64_t seed = 0x5eed0004u;
+  const std::uint64_t seed = test::testSeed(0x5eed0004u);
   std::mt19937_64 random(seed);
   int tested = 0;
   int failures = 0;
@@ -363,7 +364,7 @@ TEST(ExponentFieldE24_15, PowersOfTwoAndTheirNeighbours) {
 }
 
 TEST(ExponentFieldE24_15, SubnormalsAndTheEnds) {
-  const std::uint64_t seed = 0x5eed0005u;
+  const std::uint64_t seed = test::testSeed(0x5eed0005u);
   std::mt19937_64 random(seed);
   int failures = 0;
   for (int i = 0; i < 50000 && failures < 10; ++i) {
@@ -532,7 +533,7 @@ Uint128 smallestDeficit(Uint128 a, Uint128 b, Uint128 limit) {
 }
 
 TEST(ExponentFieldDigits, SmallestDeficitAgreesWithBruteForce) {
-  const std::uint64_t seed = 0x5eed0009u;
+  const std::uint64_t seed = test::testSeed(0x5eed0009u);
   std::mt19937_64 random(seed);
   for (int t = 0; t < 20000; ++t) {
     const std::uint64_t b = 2 + random() % (std::uint64_t{1} << (1 + random() % 20));
@@ -574,7 +575,7 @@ TEST(ExponentFieldDigits, NoDoubleReachesTheWindowOutsideTheIntegerScales) {
 TEST(ExponentFieldDigits, BothRoutesAtTheEdgesOfEveryBinade) {
   // Every binary exponent with the smallest, the largest and a random significand:
   // the product's bit position and the table index move with the exponent only.
-  const std::uint64_t seed = 0x5eed0006u;
+  const std::uint64_t seed = test::testSeed(0x5eed0006u);
   std::mt19937_64 random(seed);
   for (std::uint64_t biased = 1; biased <= 2046; ++biased) {
     for (std::uint64_t fraction : {std::uint64_t{0}, (std::uint64_t{1} << 52) - 1, random() >> 12}) {
@@ -599,7 +600,7 @@ TEST(ExponentFieldDigits, ExactIntegersAboveTheExactTable) {
 }
 
 TEST(ExponentFieldDigits, ExactRouteOnRandomDoubles) {
-  const std::uint64_t seed = 0x5eed0007u;
+  const std::uint64_t seed = test::testSeed(0x5eed0007u);
   std::mt19937_64 random(seed);
   for (int i = 0; i < 20000; ++i) {
     const std::uint64_t bits = (random() & 0x000FFFFFFFFFFFFFu) | (std::uint64_t(random() % 2047) << 52);
@@ -612,7 +613,7 @@ TEST(ExponentFieldDigits, ExactRouteOnRandomDoubles) {
 // --- No floating-point exception ---------------------------------------------------
 
 TEST(ExponentField, RaisesNoFloatingPointExceptionWithTrapsOn) {
-  const std::uint64_t seed = 0x5eed0008u;
+  const std::uint64_t seed = test::testSeed(0x5eed0008u);
   std::mt19937_64 random(seed);
   std::vector<std::uint64_t> inputs = {
       0x0000000000000000u, 0x8000000000000000u, 0x0000000000000001u, 0x000FFFFFFFFFFFFFu, 0x0010000000000000u,

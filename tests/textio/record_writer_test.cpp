@@ -1,115 +1,19 @@
+// The record writer's layout rules: moves, tabs, text and number fields, groups,
+// repetition and reversion, and the malformed layouts it refuses.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <cstdint>
-#include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "outputs/outputs.h"
+#include "support/write_operation.h"
 #include "textio/record_writer.h"
 
 namespace zandovir {
 namespace {
 
-// Formats one write operation; a failure comes back as "FAIL <number>".
-std::string run(const std::string& layout, const std::vector<LayoutItem>& items) {
-  CompiledLayout compiled;
-  const int error = compileLayout(layout.data(), layout.size(), &compiled);
-  if (error != 0) return "FAIL " + std::to_string(error);
-  char out[4096];
-  const std::int64_t length = formatWithLayout(compiled, items, out, sizeof out);
-  if (length < 0) return "FAIL " + std::to_string(-length);
-  return std::string(out, static_cast<std::size_t>(length));
-}
-
-LayoutItem text(const std::string& s) { return LayoutItem::ofText(s.data(), s.size()); }
-// Literals keep their bytes for the whole test: an item built from a temporary
-// string would point at freed storage by the time a table row is written.
-LayoutItem text(const char* s) { return LayoutItem::ofText(s, std::strlen(s)); }
-LayoutItem real(double v) { return LayoutItem::ofReal(v); }
-
-TEST(ProgramLayouts, HeaderRecords) {
-  const std::string caseLabel = std::string("Barra 1 (5/3/2024)") + std::string(94, ' ');
-  const std::string timeLabel = "9:7:3   ";
-  const std::string out = run(kHeaderLayout, {text(caseLabel), text(timeLabel)});
-  EXPECT_EQ(out, "\r\n     Caso e Dia = " + caseLabel + "\r\n     Hora = " + timeLabel + "\r\n");
-  EXPECT_EQ(out.size(), 156u);
-}
-
-TEST(ProgramLayouts, HeadingsAreFourRecordsWithColumnNamesAt28And52) {
-  struct Row {
-    Field field;
-    const char* title;
-    char letter;
-    std::size_t bytes;
-  } rows[] = {
-      {Field::temperature, "TEMPERATURAS (T)", 'T', 95},
-      {Field::displacement, "DESLOCAMENTOS (u)", 'u', 96},
-      {Field::strain, "DEFORMA\xC7\xD5" "ES (e)", 'e', 94},
-      {Field::stress, "TENS\xD5" "ES (s)", 's', 90},
-  };
-  for (const Row& row : rows) {
-    const std::string columns = std::string("   X") + std::string(23, ' ') + row.letter + " anal\xEDtico" +
-                                std::string(13, ' ') + row.letter + " num\xE9rico";
-    ASSERT_EQ(columns.size(), 61u);
-    const std::string expected = "\r\n          " + std::string(row.title) + "\r\n" + columns + "\r\n\r\n";
-    const std::string out = run(headingLayout(row.field), {});
-    EXPECT_EQ(out, expected) << row.title;
-    EXPECT_EQ(out.size(), row.bytes) << row.title;
-  }
-}
-
-TEST(ProgramLayouts, TheTemperatureHeadingIgnoresTheLayoutStoredAfterIt) {
-  const std::string joined = std::string(headingLayout(Field::temperature)) + kRowLayout;
-  EXPECT_EQ(run(joined, {}), run(headingLayout(Field::temperature), {}));
-}
-
-TEST(ProgramLayouts, RowIsThreeFieldsOf24Columns) {
-  const std::string out = run(kRowLayout, {real(0.0), real(1.0), real(-2.5e-7)});
-  EXPECT_EQ(out, "   0.000000000000000E+00   1.000000000000000E+00  -2.500000000000000E-07\r\n");
-}
-
-TEST(ProgramLayouts, CompiledRowEqualsTheInterpretedRowLayout) {
-  const unsigned seed = std::random_device{}();
-  std::mt19937_64 random(seed);
-  CompiledLayout compiled;
-  ASSERT_EQ(compileLayout(kRowLayout, std::strlen(kRowLayout), &compiled), 0);
-  for (int i = 0; i < 20000; ++i) {
-    double v[3];
-    for (double& value : v) {
-      const std::uint64_t bits = random();
-      std::memcpy(&value, &bits, sizeof value);
-    }
-    const LayoutItem items[] = {real(v[0]), real(v[1]), real(v[2])};
-    char interpreted[256];
-    char direct[74];
-    const std::int64_t length = formatWithLayout(compiled, items, interpreted, sizeof interpreted);
-    ASSERT_EQ(formatThreeFieldRow(v[0], v[1], v[2], direct), 74u);
-    ASSERT_EQ(std::string(interpreted, static_cast<std::size_t>(length)), std::string(direct, 74))
-        << "seed " << seed << std::hexfloat << " values " << v[0] << " " << v[1] << " " << v[2];
-  }
-}
-
-TEST(ProgramLayouts, PlotTitleRecordHasNoClosingApostrophe) {
-  const std::string label = std::string("Barra 1 (5/3/2024)") + std::string(94, ' ');
-  const std::string layoutAndCommand = std::string(kPlotTitleLayout) + "wgnuplot T.gnu";
-  const std::string out = run(layoutAndCommand, {text(label)});
-  EXPECT_EQ(out, "set title '" + label + "\r\nreplot\r\n");
-  EXPECT_EQ(out.find("\r\n"), 123u);
-}
-
-TEST(ProgramLayouts, ForceBlock) {
-  const std::string out = run(kForceLayout, {real(5600.0), real(-5760.0), real(5600.0), real(0.0)});
-  const std::string expected = std::string("\r\n     FOR\xC7" "AS NOS CONTORNOS\r\n") +
-                               "   5.600000000000000E+03 = esquerdo (anal\xEDtico)\r\n" +
-                               "  -5.760000000000000E+03 = esquerdo (num\xE9rico)\r\n" +
-                               "   5.600000000000000E+03 = direito (anal\xEDtico)\r\n" +
-                               "   0.000000000000000E+00 = direito (num\xE9rico)\r\n";
-  EXPECT_EQ(out, expected);
-  EXPECT_EQ(out.size(), 221u) << "the minus sign takes one of the blanks";
-}
+using test::real;
+using test::run;
+using test::text;
 
 struct Row {
   const char* layout;

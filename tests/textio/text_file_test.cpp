@@ -3,67 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "textio/failure.h"
 #include "textio/text_file.h"
+#include "support/case_folder.h"
+#include "support/failure_capture.h"
+#include "support/test_seed.h"
 
 namespace zandovir {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Reported {
-  char letter;
-  int number;
-  StatementKind kind;
-  std::string message;
-};
-
-void throwReport(const FailureReport& report) {
-  throw Reported{report.letter, report.number, report.kind, report.message};
-}
+using test::CapturedFailure;
 
 class TextFileTest : public ::testing::Test {
  protected:
-  fs::path folder;
-  fs::path previous;
+  test::ScratchFolder folder{"textfile"};
+  test::InFolder inFolder{folder.path};
+  test::ThrownFailures thrown;
   platform::FileOps savedOps = platform::fileOps();
 
-  void SetUp() override {
-    std::random_device device;
-    folder = fs::temp_directory_path() / ("zandovir-textfile-" + std::to_string(device()));
-    fs::create_directories(folder);
-    previous = fs::current_path();
-    fs::current_path(folder);
-    setFailureInterceptor(throwReport);
-  }
   void TearDown() override {
     platform::fileOps() = savedOps;
-    setFailureInterceptor(nullptr);
     closeAllTextFilesAtExit();
-    fs::current_path(previous);
-    fs::remove_all(folder);
   }
-  static void put(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-  static Reported failureOf(void (*action)()) {
-    try {
-      action();
-    } catch (const Reported& reported) {
-      return reported;
-    }
-    return Reported{'-', 0, StatementKind::none, "no failure"};
+  static void put(const std::string& name, const std::string& bytes) { test::writeFile(name, bytes); }
+  static std::string get(const std::string& name) { return test::readFile(name); }
+  static CapturedFailure failureOf(void (*action)()) {
+    return test::captureFailure(action).value_or(CapturedFailure{'-', 0, StatementKind::none, "no failure"});
   }
 };
 
@@ -132,7 +102,9 @@ TEST_F(TextFileTest, ALastRecordWithoutLineFeedIsCompleteAndTheSuppliedLineFeedI
 
 TEST_F(TextFileTest, BytesOfEveryValueSurviveRecordsLongerThanTheBuffer) {
   std::string record;
-  std::mt19937 random(7);
+  const std::uint64_t seed = test::testSeed(7);
+  SCOPED_TRACE(test::seedNote(seed));
+  std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
   for (std::size_t i = 0; i < 3 * TextFile::kBufferSize + 17; ++i) {
     const char byte = static_cast<char>(random() % 256);
     record += byte == '\n' ? 'x' : byte;
@@ -150,7 +122,7 @@ TEST_F(TextFileTest, BytesOfEveryValueSurviveRecordsLongerThanTheBuffer) {
 TEST_F(TextFileTest, TheSameFileUnderAnotherNameIsAnOpenFailure) {
   put("a.txt", "x\n");
   fs::create_hard_link("a.txt", "b.txt");
-  const Reported reported = failureOf([] {
+  const CapturedFailure reported = failureOf([] {
     static TextFile first;
     static TextFile second;
     openTextFile(first, "a.txt");
@@ -178,7 +150,7 @@ TEST_F(TextFileTest, WriteFailuresCarryTheSystemsReason) {
   for (const StubCase& c : cases) {
     injected = c.error;
     platform::fileOps().write = [](platform::NativeFile, const void*, std::size_t) { return injected; };
-    const Reported reported = failureOf([] {
+    const CapturedFailure reported = failureOf([] {
       static TextFile file;
       openTextFile(file, "w.txt");
       putBytes(file, "abc", 3);
@@ -202,7 +174,7 @@ TEST_F(TextFileTest, OpenFailuresAreToldApart) {
   for (const StubCase& c : cases) {
     injected = c.error;
     platform::fileOps().createNew = [](const char*, platform::NativeFile*) { return injected; };
-    const Reported reported = failureOf([] {
+    const CapturedFailure reported = failureOf([] {
       static TextFile file;
       openTextFile(file, "absent.txt");
     });
@@ -217,7 +189,7 @@ TEST_F(TextFileTest, AReadErrorIsF6500) {
     *got = 0;
     return platform::SysError::other;
   };
-  const Reported reported = failureOf([] {
+  const CapturedFailure reported = failureOf([] {
     static TextFile file;
     openTextFile(file, "r.txt");
     skipRecord(file);

@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <string>
 
-#include "../e2e/harness.h"
-#include "../support/pty_session.h"
+#include "support/case_folder.h"
+#include "support/pty_session.h"
 
-namespace zandovir::e2e {
+namespace zandovir::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string adapter(const char* name) { return std::string(ZANDOVIR_SOURCE_DIR) + "/tools/" + name; }
+std::string adapter(const char* name) { return (sourceFolder() / "tools" / name).string(); }
 
 // A shell script at `path`, made executable.
 void putScript(const fs::path& path, const std::string& body) {
@@ -377,4 +377,4 @@ TEST(Wgnuplot, WithoutATerminalOrADisplayItReturnsAtOnceAndSilently) {
 }
 
 }  // namespace
-}  // namespace zandovir::e2e
+}  // namespace zandovir::test

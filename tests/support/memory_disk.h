@@ -1,22 +1,25 @@
-// An in-memory file table for the fuzz targets: the platform's FileOps pointed at
-// byte strings, with reads that may hand out fewer bytes than asked for, as a
-// real system may.
+// An in-memory file table for the tests and the fuzz targets: the platform's
+// FileOps pointed at byte strings, with reads that may hand out fewer bytes than
+// asked for, as a real system may, and a read that fails on request.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 
-namespace zandovir::fuzz {
+namespace zandovir::test {
 
 struct MemoryDisk {
   std::map<std::string, std::string> files;
-  std::size_t chunk = 0;  // most bytes one read hands out; 0: as many as asked
+  std::size_t chunk = 0;  // most bytes one read call hands out; 0: as many as asked
+  long failingRead = -1;  // number (from 0) of the read call that fails; -1: none
+  long readCalls = 0;
   struct Handle {
     std::string name;
     std::uint64_t offset = 0;
@@ -25,51 +28,55 @@ struct MemoryDisk {
   std::vector<Handle> handles;
 };
 
-inline MemoryDisk& disk() {
+// The one disk of the process: the file table holds plain function pointers, so
+// the functions below find it here.
+inline MemoryDisk& memoryDisk() {
   static MemoryDisk instance;
   return instance;
 }
 
-namespace detail {
+namespace memory_disk_detail {
 
 using platform::NativeFile;
 using platform::SysError;
 
 inline MemoryDisk::Handle* handleOf(NativeFile file) {
-  MemoryDisk& d = disk();
+  MemoryDisk& d = memoryDisk();
   if (file.value < 0 || static_cast<std::size_t>(file.value) >= d.handles.size()) return nullptr;
   MemoryDisk::Handle& handle = d.handles[static_cast<std::size_t>(file.value)];
   return handle.open ? &handle : nullptr;
 }
 
 inline NativeFile newHandle(const char* name) {
-  disk().handles.push_back(MemoryDisk::Handle{name, 0, true});
-  return NativeFile{static_cast<std::intptr_t>(disk().handles.size() - 1)};
+  memoryDisk().handles.push_back(MemoryDisk::Handle{name, 0, true});
+  return NativeFile{static_cast<std::intptr_t>(memoryDisk().handles.size() - 1)};
 }
 
 inline SysError openExisting(const char* name, platform::OpenAccess, NativeFile* out) {
-  if (disk().files.count(name) == 0) return SysError::notFound;
+  if (memoryDisk().files.count(name) == 0) return SysError::notFound;
   *out = newHandle(name);
   return SysError::none;
 }
 
 inline SysError createNew(const char* name, NativeFile* out) {
-  if (disk().files.count(name) != 0) return SysError::exists;
-  disk().files[name] = "";
+  if (memoryDisk().files.count(name) != 0) return SysError::exists;
+  memoryDisk().files[name] = "";
   *out = newHandle(name);
   return SysError::none;
 }
 
-inline bool exists(const char* name) { return disk().files.count(name) != 0; }
+inline bool exists(const char* name) { return memoryDisk().files.count(name) != 0; }
 
 inline SysError read(NativeFile file, void* buffer, std::size_t size, std::size_t* got) {
   *got = 0;
+  MemoryDisk& d = memoryDisk();
+  if (d.readCalls++ == d.failingRead) return SysError::other;
   MemoryDisk::Handle* handle = handleOf(file);
   if (handle == nullptr) return SysError::accessDenied;
-  const std::string& bytes = disk().files[handle->name];
+  const std::string& bytes = d.files[handle->name];
   std::size_t count = handle->offset < bytes.size() ? bytes.size() - static_cast<std::size_t>(handle->offset) : 0;
   if (count > size) count = size;
-  if (disk().chunk != 0 && count > disk().chunk) count = disk().chunk;
+  if (d.chunk != 0 && count > d.chunk) count = d.chunk;
   if (count > 0) std::memcpy(buffer, bytes.data() + handle->offset, count);
   handle->offset += count;
   *got = count;
@@ -79,7 +86,7 @@ inline SysError read(NativeFile file, void* buffer, std::size_t size, std::size_
 inline SysError write(NativeFile file, const void* data, std::size_t size) {
   MemoryDisk::Handle* handle = handleOf(file);
   if (handle == nullptr) return SysError::writeRefused;
-  std::string& bytes = disk().files[handle->name];
+  std::string& bytes = memoryDisk().files[handle->name];
   const std::size_t end = static_cast<std::size_t>(handle->offset) + size;
   if (bytes.size() < end) bytes.resize(end);
   if (size > 0) std::memcpy(bytes.data() + handle->offset, data, size);
@@ -97,14 +104,14 @@ inline SysError seek(NativeFile file, std::uint64_t offset) {
 inline SysError setLength(NativeFile file, std::uint64_t length) {
   MemoryDisk::Handle* handle = handleOf(file);
   if (handle == nullptr) return SysError::writeRefused;
-  disk().files[handle->name].resize(static_cast<std::size_t>(length));
+  memoryDisk().files[handle->name].resize(static_cast<std::size_t>(length));
   return SysError::none;
 }
 
 inline SysError identify(NativeFile file, platform::FileIdentity* out) {
   MemoryDisk::Handle* handle = handleOf(file);
   if (handle == nullptr) return SysError::accessDenied;
-  out->volume = 1;
+  out->volume = 7;
   out->index = std::hash<std::string>{}(handle->name) | 1u;
   return SysError::none;
 }
@@ -116,17 +123,29 @@ inline SysError close(NativeFile file) {
   return SysError::none;
 }
 
-}  // namespace detail
+}  // namespace memory_disk_detail
 
-// Points the process's file table at the memory disk, emptied, for the rest of the run.
-inline void useMemoryDisk() {
-  platform::fileOps() = platform::FileOps{detail::openExisting, detail::createNew, detail::exists,
-                                          detail::read,         detail::write,     detail::seek,
-                                          detail::setLength,    detail::identify,  detail::close};
-  disk() = MemoryDisk{};
+// The file table of the memory disk.
+inline platform::FileOps memoryDiskOps() {
+  namespace d = memory_disk_detail;
+  return platform::FileOps{d::openExisting, d::createNew, d::exists,   d::read, d::write,
+                           d::seek,         d::setLength, d::identify, d::close};
 }
 
-// Starts an input afresh: no files, no handles, whole reads.
-inline void resetMemoryDisk() { disk() = MemoryDisk{}; }
+// Starts afresh: no files, no handles, whole reads, no failing read.
+inline void resetMemoryDisk() { memoryDisk() = MemoryDisk{}; }
 
-}  // namespace zandovir::fuzz
+// Points the process's file table at the memory disk, emptied, until the guard
+// ends; then the table is as it was.
+struct MemoryDiskInUse {
+  platform::FileOps saved = platform::fileOps();
+  MemoryDiskInUse() {
+    platform::fileOps() = memoryDiskOps();
+    resetMemoryDisk();
+  }
+  ~MemoryDiskInUse() { platform::fileOps() = saved; }
+  MemoryDiskInUse(const MemoryDiskInUse&) = delete;
+  MemoryDiskInUse& operator=(const MemoryDiskInUse&) = delete;
+};
+
+}  // namespace zandovir::test

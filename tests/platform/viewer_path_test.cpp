@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "harness.h"
-#include "../support/pty_session.h"
+#include "support/case_folder.h"
+#include "support/pty_session.h"
 
-namespace zandovir::e2e {
+namespace zandovir::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -132,7 +132,7 @@ TEST(ViewerPath, TheBuildFolderHoldsItsOwnCopyOfTheAdapters) {
   for (const char* name : {"notepad", "wgnuplot"}) {
     const fs::path copy = fs::path(ZANDOVIR_BUILD_DIR) / "libexec/zandovir" / name;
     EXPECT_EQ(access(copy.c_str(), X_OK), 0) << copy;
-    EXPECT_BYTES_EQ(readFile(fs::path(ZANDOVIR_SOURCE_DIR) / "tools" / name), readFile(copy));
+    EXPECT_BYTES_EQ(readFile(sourceFolder() / "tools" / name), readFile(copy));
   }
 }
 
@@ -173,4 +173,4 @@ TEST(ViewerPath, AFreshBuildRunsTheRealViewersWithNothingOnPath) {
 }
 
 }  // namespace
-}  // namespace zandovir::e2e
+}  // namespace zandovir::test

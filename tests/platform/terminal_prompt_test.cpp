@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "harness.h"
-#include "../support/pty_session.h"
+#include "support/case_folder.h"
+#include "support/pty_session.h"
 
-namespace zandovir::e2e {
+namespace zandovir::test {
 namespace {
 
 void putCase(const Scratch& s, const std::string& n = "5") {
@@ -178,4 +178,4 @@ TEST(Arguments, HelpAtATerminalLeavesTheTitleAlone) {
 }
 
 }  // namespace
-}  // namespace zandovir::e2e
+}  // namespace zandovir::test
