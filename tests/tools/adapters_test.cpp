@@ -366,6 +366,50 @@ TEST(Wgnuplot, APauseOfTheUsersAndAnApostropheInTheTitleNeedNothingMore) {
   EXPECT_EQ(countOf(run.screen, "Barra d'agua (12/12/2026)"), 1u) << run.screen;
 }
 
+// With a display and a gnuplot that has a window terminal the plot goes to a window
+// that the run waits on. A stand-in gnuplot that names qt among its terminals logs
+// the commands it is given; the real window is gnuplot's business.
+TEST(Wgnuplot, WithADisplayAndAWindowTerminalThePlotGoesToAWindow) {
+  Scratch s;
+  s.put("T.dat", kTable);
+  s.put("T.gnu", runScript("T.dat", "Caso"));
+  const fs::path fakes = s.root / "fakes";
+  fs::create_directories(fakes);
+  const std::string log = shellQuote((s.root / "gnuplot.log").string());
+  putScript(fakes / "gnuplot", "if [ \"$1\" = -e ]; then echo ' dumb qt unknown '; exit 0; fi\n"
+                               "cat \"$1\" >> " + log + "\n");
+  for (const bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "from a terminal" : "without a terminal");
+    fs::remove(s.root / "gnuplot.log");
+    const std::string settings = "DISPLAY=:99 PATH=" + shellQuote(fakes.string()) + ":/usr/bin:/bin";
+    if (terminal) {
+      ScopedPty pty;
+      ASSERT_TRUE(startOnTerminal(pty.session, inFolder(s, environmentFor("C.UTF-8", settings) + " " +
+                                                               shellQuote(adapter("wgnuplot")) + " T.gnu")));
+      ASSERT_TRUE(waitForEnd(pty.session)) << "no Enter is asked for: " << pty.session.screen;
+      EXPECT_EQ(pty.session.status, 0);
+      EXPECT_NE(pty.session.screen.find("close the plot window of T.gnu to go on"), std::string::npos)
+          << pty.session.screen;
+    } else {
+      const std::string command = inFolder(s, environmentFor("C.UTF-8", settings) + " setsid -w " +
+                                                  shellQuote(adapter("wgnuplot")) + " T.gnu </dev/null >/dev/null 2>&1");
+      EXPECT_EQ(std::system(("sh -c " + shellQuote(command)).c_str()), 0);
+    }
+    const std::string commands = readFile(s.root / "gnuplot.log");
+    const std::size_t silent = commands.find("set output '/dev/null'");
+    const std::size_t load = commands.find("load '");
+    const std::size_t window = commands.find("set terminal qt title 'wgnuplot T.gnu'");
+    const std::size_t replot = commands.find("replot", window == std::string::npos ? 0 : window);
+    const std::size_t wait = commands.find("pause mouse close");
+    ASSERT_NE(silent, std::string::npos) << commands;
+    EXPECT_LT(silent, load) << commands;
+    EXPECT_LT(load, window) << commands;
+    EXPECT_LT(window, replot) << commands;
+    EXPECT_LT(replot, wait) << commands;
+    EXPECT_NE(commands.find("set encoding utf8"), std::string::npos) << commands;
+  }
+}
+
 TEST(Wgnuplot, WithoutATerminalOrADisplayItReturnsAtOnceAndSilently) {
   Scratch s;
   s.put("T.gnu", runScript("T.dat", "Caso"));
