@@ -24,7 +24,7 @@ constexpr std::size_t kMaxItems = 16;
 constexpr std::size_t kCapacity = 1 << 16;
 constexpr std::size_t kTextLengths[] = {0, 1, 5, 8, 24, 112, 120, 700};
 
-bool isLayoutFailure(std::int64_t number) { return number >= 6981 && number <= 6989; }
+bool isLayoutFailure(std::int64_t number) { return number >= kLayoutNoOpening && number <= kLayoutTooLarge; }
 
 const std::string& textBytes() {
   static const std::string bytes = [] {

@@ -11,7 +11,7 @@
 
 #include "fuzz_support.h"
 #include "outputs/outputs.h"
-#include "run/problem_data.h"
+#include "run/value_reader.h"
 #include "run/run_labels.h"
 
 namespace zandovir::fuzz {
@@ -36,13 +36,15 @@ bool sameData(const ProblemData& a, const ProblemData& b) {
 }
 
 bool isReaderFailure(int number) {
-  switch (number) {
-    case 6501: case 6100: case 6101: case 6102: case 6103:
-    case 6302: case 6303: case 6502: case 6503: case 6504:
-      return true;
-    default:
-      return false;
+  constexpr FailureCode kReaderFailures[] = {
+      FailureCode::readPastEnd,         FailureCode::integerOutOfRange,      FailureCode::integerBadCharacter,
+      FailureCode::realOutOfRange,      FailureCode::realInvalid,            FailureCode::basedIntegerSecondSign,
+      FailureCode::basedIntegerBadBase, FailureCode::repeatCountZero,        FailureCode::repeatCountTwice,
+      FailureCode::quotedNumber};
+  for (const FailureCode code : kReaderFailures) {
+    if (number == failureNumber(code)) return true;
   }
+  return false;
 }
 
 // A read operation leaves the file at the start of a record: after an LF, or at the
@@ -50,6 +52,13 @@ bool isReaderFailure(int number) {
 bool atRecordStart(const std::string& bytes, std::uint64_t position) {
   if (position == 0 || position == bytes.size()) return true;
   return position < bytes.size() && bytes[static_cast<std::size_t>(position) - 1] == '\n';
+}
+
+// The working file of the run-level operations; it outlives each report, after
+// which the exit sequence closes it.
+TextFile& workFile() {
+  static TextFile file;
+  return file;
 }
 
 // The ten read operations of the problem data file with the scan functions.
@@ -100,7 +109,7 @@ void checkProblemData(const std::string& bytes, const Outcome& scanned) {
   int failure = 0;
   try {
     const TrapsOn traps;
-    data = readProblemData();
+    data = readProblemData(workFile());
   } catch (const Reported& report) {
     failure = report.number;
     require(report.letter == 'F' && report.kind == StatementKind::read, "a reader failure of kind READ");
@@ -113,7 +122,7 @@ void checkProblemData(const std::string& bytes, const Outcome& scanned) {
   }
   const std::int32_t n = scanned.data.nodeCount;
   if (n == 2 || n <= 0) {
-    require(failure == 6100, "a node count below 3 is refused");
+    require(failure == failureNumber(FailureCode::tooFewNodes), "a node count below 3 is refused");
     return;
   }
   require(failure == 0, "readProblemData failed where the scans did not");
@@ -144,7 +153,7 @@ void checkPlotScript(const std::string& bytes, std::size_t chunk) {
   int failure = 0;
   try {
     const TrapsOn traps;
-    refreshPlotScript("T.gnu", labels);
+    refreshPlotScript(workFile(), "T.gnu", labels);
   } catch (const Reported& report) {
     failure = report.number;
   }
@@ -152,7 +161,7 @@ void checkPlotScript(const std::string& bytes, std::size_t chunk) {
   const std::string& after = memoryDisk().files["T.gnu"];
   const std::size_t kept = afterRecords(bytes, 6);
   if (kept == SIZE_MAX) {
-    require(failure == 6501, "a script of fewer than six records ends with F6501");
+    require(failure == failureNumber(FailureCode::readPastEnd), "a script of fewer than six records ends at the end of the file");
     require(after == bytes, "a short script is left as it was");
     return;
   }

@@ -29,8 +29,8 @@ inline void useMemoryDisk() {
 
 // A trap that reaches the handler is a fault of the code under test: stop here so
 // that libFuzzer keeps the input.
-[[noreturn]] inline void onTrapInFuzzing(int number) {
-  std::fprintf(stderr, "floating-point trap %d escaped the code under test\n", number);
+[[noreturn]] inline void onTrapInFuzzing(platform::ArithmeticFault fault) {
+  std::fprintf(stderr, "floating-point trap (fault %d) escaped the code under test\n", static_cast<int>(fault));
   std::abort();
 }
 

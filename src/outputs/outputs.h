@@ -2,10 +2,11 @@
 // the command runner.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
-#include "run/run_labels.h"
-#include "solver/fields.h"
+#include "records/run_labels.h"
+#include "records/solution_fields.h"
 #include "textio/text_file.h"
 
 namespace zandovir {
@@ -19,18 +20,20 @@ void writeFieldHeading(TextFile& report, Field field);
 // Writes the end-force block and closes the report.
 void finishReport(TextFile& report, const SolutionFields& fields);
 
-// Writes the table file of a field (one row per node) and the same rows, after the
-// field's heading, to the report. The arrays hold n doubles.
-void writeResultTable(const char* fileName, TextFile& report, Field field, std::int32_t n,
-                      const double* coordinates, const double* closedForm, const double* numerical);
+// Writes the table file of a field (one row per node) through `table` (closed on
+// entry and on return) and the same rows, after the field's heading, to the report.
+// The arrays hold n doubles.
+void writeResultTable(TextFile& table, const char* fileName, TextFile& report, Field field,
+                      std::int32_t n, const double* coordinates, const double* closedForm,
+                      const double* numerical);
 
 // Keeps the first six records of a plot script and writes the title record and
-// "replot" after them.
-void refreshPlotScript(const char* fileName, const RunLabels& labels);
+// "replot" after them, through `script` (closed on entry and on return).
+void refreshPlotScript(TextFile& script, const char* fileName, const RunLabels& labels);
 
 // Runs a command text (trailing blanks dropped) through the command interpreter and
 // waits; false when the interpreter could not start or returned -1.
-bool runCommand(const char* command, std::size_t length);
+bool runCommand(std::string_view command);
 
 // The layouts of the output records, as the program stores them (code page 1252).
 extern const char kHeaderLayout[];

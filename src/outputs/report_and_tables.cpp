@@ -57,13 +57,14 @@ void finishReport(TextFile& report, const SolutionFields& fields) {
   closeTextFile(report);
 }
 
-void writeResultTable(const char* fileName, TextFile& report, Field field, std::int32_t n,
-                      const double* coordinates, const double* closedForm, const double* numerical) {
-  static TextFile table;
+void writeResultTable(TextFile& table, const char* fileName, TextFile& report, Field field,
+                      std::int32_t n, const double* coordinates, const double* closedForm,
+                      const double* numerical) {
   openTextFile(table, fileName);
   writeFieldHeading(report, field);
-  // Each row is laid out once, by the compiled form of the row layout, and the same
-  // bytes go to the table and to the report.
+  // Each row is laid out once, straight into the bytes the row layout gives (the
+  // tests hold formatThreeFieldRow to the interpreted layout), and the same bytes go
+  // to the table and to the report.
   char row[74];
   for (std::int32_t i = 0; i < n; ++i) {
     formatThreeFieldRow(coordinates[i], closedForm[i], numerical[i], row);

@@ -90,7 +90,6 @@ void showFailureBox(const char* caption, const char* text);
 void exitPrompt(const char* caption, const char* text);
 // Asks for an exit mode; any value other than 1, 2 or 3 is refused (returns false).
 bool requestExitMode(int mode);
-ExitMode currentExitMode();
 // The base name of the program file, without folder and extension.
 const char* programName();
 // Ends the process at once with the given code; buffers are the caller's business.
@@ -105,13 +104,17 @@ std::uint64_t usableMemoryBytes();
 void adviseLargeBlock(void* block, std::size_t bytes);
 
 // Arithmetic: double precision, to nearest; invalid, divide-by-zero and overflow trap.
-// `onTrap` is called with 6101, 6103, 6104 (6108, 6110, 6111 where the processor has
-// them) at the faulting operation and must not return.
-using TrapHandler = void (*)(int number);
+// `onTrap` is called with the kind of fault (square root and the x87 stack faults
+// where the processor reports them) at the faulting operation and must not return.
+enum class ArithmeticFault { invalid, divideByZero, overflow, squareRoot, stackOverflow, stackUnderflow };
+using TrapHandler = void (*)(ArithmeticFault fault);
 void setUpArithmetic(TrapHandler onTrap);
 // Turns the three traps off (true) or back on (false); pending flags are cleared.
 void suspendTraps(bool suspend);
-// pow(x, y) with the traps off; *error receives 0 or 6201..6206.
-double guardedPow(double x, double y, int* error);
+// What pow raised, in the order the checks are made: invalid (domain), divide by zero
+// (singularity), overflow, underflow; the losses of precision are never raised here.
+enum class PowError { none, domain, singularity, overflow, underflow, totalLoss, partialLoss };
+// pow(x, y) with the traps off; *error receives what it raised.
+double guardedPow(double x, double y, PowError* error);
 
 }  // namespace zandovir::platform

@@ -1,11 +1,11 @@
 #include "run/run_sequence.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "outputs/outputs.h"
 #include "platform/platform.h"
-#include "run/problem_data.h"
 #include "run/run_labels.h"
+#include "run/value_reader.h"
 #include "solver/fields.h"
 #include "textio/failure.h"
 #include "textio/text_file.h"
@@ -13,20 +13,70 @@
 namespace zandovir {
 namespace {
 
-// The records of the run: one of each for the whole run.
-ProblemData gData;
-RunLabels gLabels;
-SolutionFields gFields;
-TridiagonalSystem gSystem;
-TextFile gReport;
+// The records of one run and its two files: the report, open from its header to the
+// end forces, and the working file of the step at hand. Nothing outlives the run; a
+// failure ends the process inside a step, with these still in place.
+struct Run {
+  ProblemData data;
+  RunLabels labels;
+  SolutionFields fields;
+  TridiagonalSystem system;
+  TextFile report;
+  TextFile work;
+};
+
+constexpr std::string_view kEditDataCommand = "notepad dados.ent";
+constexpr std::string_view kShowReportCommand = "notepad saida.txt";
 
 // Table, then plot script and gnuplot, for one field.
-void fieldStage(Field field, const char* table, const char* script, const char* command,
+void fieldStage(Run& run, Field field, const char* table, const char* script, std::string_view command,
                 const double* closedForm, const double* numerical) {
-  writeResultTable(table, gReport, field, gData.nodeCount, gFields.x, closedForm, numerical);
-  refreshPlotScript(script, gLabels);
-  const bool launched = runCommand(command, std::strlen(command));
+  writeResultTable(run.work, table, run.report, field, run.data.nodeCount, run.fields.x, closedForm,
+                   numerical);
+  refreshPlotScript(run.work, script, run.labels);
+  const bool launched = runCommand(command);
   static_cast<void>(launched);  // stored, never tested
+}
+
+// Steps 1 to 22 of the run, in their fixed order.
+void runSteps(Run& run) {
+  ProblemData& data = run.data;
+  SolutionFields& fields = run.fields;
+  const bool captionSet = platform::setCaption("ZANDOVIR");                       // 1
+  static_cast<void>(captionSet);
+  buildRunStamp(run.labels);                                                       // 2
+  const bool editorRan = runCommand(kEditDataCommand);                             // 3
+  static_cast<void>(editorRan);
+  data = readProblemData(run.work);                                                // 4
+  buildCaseLabel(run.labels, data.title);                                          // 5
+  openReport(run.report, run.labels);                                              // 6
+  createFields(data.nodeCount, fields, run.system);                                // 7
+  buildGrid(data, fields);                                                         // 8
+  computeClosedForm(data, fields);                                                 // 9
+  buildThermalSystem(data, fields, run.system);                                    // 10
+  solveTridiagonal(data.nodeCount, run.system, fields.tNumeric);
+  fieldStage(run, Field::temperature, "T.dat", "T.gnu", "wgnuplot T.gnu",          // 11
+             fields.tAnalytic, fields.tNumeric);
+  buildMechanicalSystem(data, fields, run.system);                                 // 12
+  solveTridiagonal(data.nodeCount, run.system, fields.uNumeric);
+  fieldStage(run, Field::displacement, "u.dat", "u.gnu", "wgnuplot u.gnu",         // 13
+             fields.uAnalytic, fields.uNumeric);
+  computeStrain(data, fields);                                                     // 14
+  fieldStage(run, Field::strain, "e.dat", "e.gnu", "wgnuplot e.gnu",               // 15
+             fields.eAnalytic, fields.eNumeric);
+  computeStress(data, fields);                                                     // 16
+  fieldStage(run, Field::stress, "s.dat", "s.gnu", "wgnuplot s.gnu",               // 17
+             fields.sAnalytic, fields.sNumeric);
+  computeNumericForces(data, fields);                                              // 18
+  finishReport(run.report, fields);                                                // 19
+  // The viewer's command goes through a 70-character field, trailing blanks and all.
+  char reportViewerCommand[70];                                                    // 20
+  assignField(reportViewerCommand, sizeof reportViewerCommand, kShowReportCommand.data(),
+              kShowReportCommand.size());
+  const bool viewerRan = runCommand({reportViewerCommand, sizeof reportViewerCommand});
+  static_cast<void>(viewerRan);
+  const bool modeSet = platform::requestExitMode(2);                              // 21
+  static_cast<void>(modeSet);
 }
 
 }  // namespace
@@ -34,39 +84,10 @@ void fieldStage(Field field, const char* table, const char* script, const char* 
 int runProgram() {
   platform::setStatus("Running");
   setUpRunArithmetic();
-  const bool captionSet = platform::setCaption("ZANDOVIR");                       // 1
-  static_cast<void>(captionSet);
-  buildRunStamp(gLabels);                                                          // 2
-  const bool editorRan = runCommand("notepad dados.ent", 17);                       // 3
-  static_cast<void>(editorRan);
-  gData = readProblemData();                                                       // 4
-  buildCaseLabel(gLabels, gData.title);                                            // 5
-  openReport(gReport, gLabels);                                                    // 6
-  createFields(gData.nodeCount, gFields, gSystem);                                 // 7
-  buildGrid(gData, gFields);                                                       // 8
-  computeClosedForm(gData, gFields);                                               // 9
-  buildThermalSystem(gData, gFields, gSystem);                                     // 10
-  solveTridiagonal(gData.nodeCount, gSystem, gFields.tNumeric);
-  fieldStage(Field::temperature, "T.dat", "T.gnu", "wgnuplot T.gnu",               // 11
-             gFields.tAnalytic, gFields.tNumeric);
-  buildMechanicalSystem(gData, gFields, gSystem);                                  // 12
-  solveTridiagonal(gData.nodeCount, gSystem, gFields.uNumeric);
-  fieldStage(Field::displacement, "u.dat", "u.gnu", "wgnuplot u.gnu",              // 13
-             gFields.uAnalytic, gFields.uNumeric);
-  computeStrain(gData, gFields);                                                   // 14
-  fieldStage(Field::strain, "e.dat", "e.gnu", "wgnuplot e.gnu",                    // 15
-             gFields.eAnalytic, gFields.eNumeric);
-  computeStress(gData, gFields);                                                   // 16
-  fieldStage(Field::stress, "s.dat", "s.gnu", "wgnuplot s.gnu",                    // 17
-             gFields.sAnalytic, gFields.sNumeric);
-  computeNumericForces(gData, gFields);                                            // 18
-  finishReport(gReport, gFields);                                                  // 19
-  char reportViewerCommand[70];                                                    // 20
-  assignField(reportViewerCommand, sizeof reportViewerCommand, "notepad saida.txt", 17);
-  const bool viewerRan = runCommand(reportViewerCommand, sizeof reportViewerCommand);
-  static_cast<void>(viewerRan);
-  const bool modeSet = platform::requestExitMode(2);                              // 21
-  static_cast<void>(modeSet);
+  Run run;
+  runSteps(run);
+  // The arrays live to the end of the run; a failure ends the process with them.
+  releaseFields(run.fields, run.system);
   platform::suspendTraps(true);
   platform::setStatus("Finished");
   return 0;                                                                        // 22

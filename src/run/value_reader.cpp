@@ -1,16 +1,47 @@
 // The free-form value reader: one value per read operation, taken from the start of
 // a record, and the reading of the problem data file with it.
+//
+// The values as the reader accepts them. A read operation takes one value and then
+// passes over the rest of the record in which the value ended (a remark):
+//
+//   read      = { blank } [ count "*" ] [ body ] end
+//   blank     = " " | TAB | record end          record ends pass to the next record
+//   count     = integer >= 1                    checked, never used: one value a read
+//   body      = "(" { char } ")"                blanks inside are dropped
+//             | quote { char | quote quote } quote
+//                                               ' or "; a doubled quote stands for one;
+//                                               the value goes on across record ends,
+//                                               dropping each next record's first char
+//             | { char }                        up to the end
+//   end       = blank | "," | "/"               "," is a char inside parentheses
+//
+// A read that meets its end before any character (",", "/", "3*,", an empty
+// parenthesis or quote) delivers a null value: the target keeps what it held. A
+// quoted or parenthesised body is a text only; numbers refuse it.
+//
+//   integer   = [ sign ] digits
+//             | [ sign ] [ base ] "#" based-digits    base 2..36, none: 16; the digits
+//                                                     give the 32 bits, sign bit too
+//   real      = [ sign ] mantissa [ exponent ]
+//   mantissa  = digits [ "." [ digits ] ] | "." digits
+//   exponent  = ( "E" | "e" | "D" | "d" ) [ sign ] digits | sign digits
+//   text      = the body as it stands, cut or blank-padded to the target's width
+//
+// Only the first 25 significant digits of a mantissa count; a real is converted
+// with one correct rounding, and a value beyond the largest double is refused.
+#include <cassert>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
-#include "run/problem_data.h"
+#include "run/value_reader.h"
 #include "textio/failure.h"
 
 namespace zandovir {
 namespace {
+
+constexpr FailureCode kOk = FailureCode::none;
 
 // Characters of an undelimited value beyond the work area are dropped: no valid
 // value of the problem data file comes near this length, the value still ends at
@@ -28,8 +59,6 @@ constexpr char kOverflowDigits[] = "1797693134862315807937289";
 enum class ScanMode { plain, parenthesised, quoted };
 
 struct ReaderState {
-  char lastSeparator = ',';
-  int repeatCount = 0;
   bool endedAtRecordEnd = false;
   bool repeatTaken = false;  // a repeat count was taken in this value
   ScanMode mode = ScanMode::plain;
@@ -46,27 +75,38 @@ struct QuotedTarget {
   int width = 0;
 };
 
-int statusNumber(IoStatus status) { return status == IoStatus::end ? 6501 : 6500; }
+// --- Bytes and records ----------------------------------------------------------
 
-// Takes the next byte; 0, or the failure number at the end of the data or a read error.
-int fetch(TextFile& file, unsigned char* byte) {
-  const IoStatus status = tryNextByte(file, byte);
-  return status == IoStatus::ok ? 0 : statusNumber(status);
+FailureCode statusFailure(IoStatus status) {
+  if (status == IoStatus::ok) return kOk;
+  return status == IoStatus::end ? FailureCode::readPastEnd : FailureCode::readFailed;
 }
+
+// Takes the next byte; a failure at the end of the data or on a read error.
+FailureCode fetch(TextFile& file, unsigned char* byte) { return statusFailure(tryNextByte(file, byte)); }
 
 // The byte just taken is a CR or LF: it is given back and the record is consumed
 // through its LF, so the scan goes on at the start of the next record.
-int passRecordEnd(TextFile& file) {
+FailureCode passRecordEnd(TextFile& file) {
   ungetByte(file);
-  const IoStatus status = trySkipRecord(file);
-  return status == IoStatus::ok ? 0 : statusNumber(status);
+  return statusFailure(trySkipRecord(file));
 }
 
 bool isRecordEnd(unsigned char byte) { return byte == '\r' || byte == '\n'; }
 
-void appendToWorkArea(ReaderState& state, unsigned char byte) {
-  if (state.workLength < kWorkAreaSize) state.workArea[state.workLength++] = static_cast<char>(byte);
+// A quoted value goes on in the next record, whose first character is dropped; an
+// empty record there is passed the same way, whatever its line end.
+// Precondition: the record end of the quoted value has just been passed.
+FailureCode enterNextRecordOfQuoted(TextFile& file) {
+  for (;;) {
+    unsigned char dropped = 0;
+    if (const FailureCode failure = fetch(file, &dropped); failure != kOk) return failure;
+    if (!isRecordEnd(dropped)) return kOk;
+    if (const FailureCode failure = passRecordEnd(file); failure != kOk) return failure;
+  }
 }
+
+// --- Integers -------------------------------------------------------------------
 
 // 0..35 for 0-9, a-z, A-Z; -1 for anything else.
 int digitValue(char c) {
@@ -76,20 +116,23 @@ int digitValue(char c) {
   return -1;
 }
 
+// Steps over a leading sign at chars[*at]; true when it was a minus.
+bool takeSign(const char* chars, int length, int* at) {
+  if (*at < length && (chars[*at] == '+' || chars[*at] == '-')) return chars[(*at)++] == '-';
+  return false;
+}
+
 // Converts chars[0..length) by the integer rules (sign, decimal digits, based form).
 // Character faults are found from left to right; the range is judged last.
 // Precondition: length >= 0.
-int convertInteger(const char* chars, int length, std::int32_t* out) {
+FailureCode convertInteger(const char* chars, int length, std::int32_t* out) {
+  assert(length >= 0);
   if (length == 11 && std::memcmp(chars, "-2147483648", 11) == 0) {
     *out = INT32_MIN;
-    return 0;
+    return kOk;
   }
   int i = 0;
-  bool negative = false;
-  if (i < length && (chars[i] == '+' || chars[i] == '-')) {
-    negative = chars[i] == '-';
-    ++i;
-  }
+  const bool negative = takeSign(chars, length, &i);
   const int digitsStart = i;
   // Saturates far above every limit, so no digit string can wrap it.
   constexpr std::uint64_t kSaturated = std::uint64_t{1} << 40;
@@ -99,9 +142,9 @@ int convertInteger(const char* chars, int length, std::int32_t* out) {
   for (; i < length; ++i) {
     const char c = chars[i];
     if (c == '#') {
-      if (based) return 6302;
+      if (based) return FailureCode::basedIntegerSecondSign;
       if (i > digitsStart) {
-        if (value < 2 || value > 36) return 6303;
+        if (value < 2 || value > 36) return FailureCode::basedIntegerBadBase;
         base = static_cast<int>(value);
       } else {
         base = 16;
@@ -112,205 +155,244 @@ int convertInteger(const char* chars, int length, std::int32_t* out) {
     }
     const int digit = digitValue(c);
     const int limit = based ? base : 10;
-    if (digit < 0 || digit >= limit) return 6101;
+    if (digit < 0 || digit >= limit) return FailureCode::integerBadCharacter;
     value = value * static_cast<std::uint64_t>(limit) + static_cast<std::uint64_t>(digit);
     if (value > kSaturated) value = kSaturated;
   }
-  std::uint32_t pattern = 0;
-  if (!based || base == 10) {
-    if (value > 2147483647u) return 6100;
-    pattern = static_cast<std::uint32_t>(value);
-  } else {
-    // Other bases give the bits of the integer, the sign bit included.
-    if (value > 0xFFFFFFFFu) return 6100;
-    pattern = static_cast<std::uint32_t>(value);
-  }
+  // Decimal values are magnitudes; other bases give the bits of the integer, the
+  // sign bit included.
+  const std::uint64_t largest = (!based || base == 10) ? 2147483647u : 0xFFFFFFFFu;
+  if (value > largest) return FailureCode::integerOutOfRange;
+  std::uint32_t pattern = static_cast<std::uint32_t>(value);
   if (negative) pattern = 0u - pattern;
   *out = static_cast<std::int32_t>(pattern);
-  return 0;
+  return kOk;
+}
+
+// --- Reals ----------------------------------------------------------------------
+
+// The significant digits of a mantissa: the value is 0.kept times 10^(keptCount + scale).
+struct Mantissa {
+  char kept[kSignificantDigits];
+  int keptCount = 0;
+  int scale = 0;  // the value is kept * 10^scale (before the exponent)
+  int digits = 0;  // digits written, leading zeros and dropped ones included
+};
+
+// Scans digits and at most one point from chars[*at], up to the first other
+// character; keeps the first 25 significant digits. Fails on a second point or
+// when there is no digit.
+FailureCode scanMantissa(const char* chars, int length, int* at, Mantissa* mantissa) {
+  bool afterPoint = false;
+  for (; *at < length; ++*at) {
+    const char c = chars[*at];
+    if (c == '.') {
+      if (afterPoint) return FailureCode::realInvalid;
+      afterPoint = true;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    ++mantissa->digits;
+    if (mantissa->keptCount == 0 && c == '0') {
+      if (afterPoint) --mantissa->scale;
+      continue;
+    }
+    if (mantissa->keptCount < kSignificantDigits) {
+      mantissa->kept[mantissa->keptCount++] = c;
+      if (afterPoint) --mantissa->scale;
+    } else if (!afterPoint) {
+      ++mantissa->scale;  // a truncated digit before the point still counts in the magnitude
+    }
+  }
+  return mantissa->digits == 0 ? FailureCode::realInvalid : kOk;
+}
+
+// Scans the exponent that starts at chars[*at] (a letter with an optional sign, or a
+// sign alone) through the end of the characters; nothing there is exponent 0.
+// Exponents saturate far beyond every one that can matter.
+FailureCode scanExponent(const char* chars, int length, int* at, long* exponent) {
+  constexpr long kExponentLimit = 100000000;
+  *exponent = 0;
+  int i = *at;
+  if (i >= length) return kOk;
+  const char c = chars[i];
+  if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+    ++i;
+    if (i < length && (chars[i] == '+' || chars[i] == '-')) ++i;
+  } else if (c == '+' || c == '-') {
+    ++i;
+  } else {
+    return FailureCode::realInvalid;
+  }
+  const bool negative = chars[i - 1] == '-';
+  const int digitsStart = i;
+  for (; i < length; ++i) {
+    const char d = chars[i];
+    if (d < '0' || d > '9') return FailureCode::realInvalid;
+    *exponent = *exponent * 10 + (d - '0');
+    if (*exponent > kExponentLimit) *exponent = kExponentLimit;
+  }
+  if (i == digitsStart) return FailureCode::realInvalid;
+  if (negative) *exponent = -*exponent;
+  *at = i;
+  return kOk;
+}
+
+// Refuses a value beyond the largest double, judged on the decimal digits alone.
+// Precondition: mantissa.keptCount > 0.
+FailureCode checkRealRange(const Mantissa& mantissa, long decimalExponent) {
+  assert(mantissa.keptCount > 0);
+  const long leading = decimalExponent + mantissa.keptCount;  // value = 0.kept x 10^leading
+  if (leading > 309) return FailureCode::realOutOfRange;
+  if (leading < 309) return kOk;
+  char padded[kSignificantDigits];
+  std::memset(padded, '0', sizeof padded);
+  std::memcpy(padded, mantissa.kept, static_cast<std::size_t>(mantissa.keptCount));
+  return std::memcmp(padded, kOverflowDigits, kSignificantDigits) > 0 ? FailureCode::realOutOfRange : kOk;
+}
+
+// kept x 10^decimalExponent rounded once to a double; a value that rounds to zero
+// gives 0. Precondition: mantissa.keptCount > 0 and the range has been checked.
+FailureCode roundToDouble(const Mantissa& mantissa, long decimalExponent, double* magnitude) {
+  assert(mantissa.keptCount > 0);
+  // from_chars rounds correctly, raises no floating-point exception, and reports
+  // a result that rounds to zero as out of range.
+  char text[kSignificantDigits + 16];
+  std::memcpy(text, mantissa.kept, static_cast<std::size_t>(mantissa.keptCount));
+  char* end = text + mantissa.keptCount;
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, decimalExponent).ptr;
+  double converted = 0.0;
+  const std::from_chars_result result = std::from_chars(text, end, converted, std::chars_format::scientific);
+  const long leading = decimalExponent + mantissa.keptCount;
+  if (result.ec == std::errc{}) {
+    *magnitude = converted;
+  } else if (result.ec != std::errc::result_out_of_range || leading > 0) {
+    return FailureCode::realInvalid;  // cannot happen for digits and an exponent
+  } else {
+    *magnitude = 0.0;
+  }
+  return kOk;
 }
 
 // Converts chars[0..length) by the real rules. The range is decided from the decimal
 // digits before any floating-point operation, so no conversion can overflow.
 // Precondition: length >= 0.
-int convertReal(const char* chars, int length, double* out) {
-  int i = 0;
-  bool negative = false;
-  if (i < length && (chars[i] == '+' || chars[i] == '-')) {
-    negative = chars[i] == '-';
-    ++i;
-  }
-  char kept[kSignificantDigits];
-  int keptCount = 0;
-  int scale = 0;  // the value is kept * 10^scale * 10^exponent
-  int mantissaDigits = 0;
-  bool afterPoint = false;
-  for (; i < length; ++i) {
-    const char c = chars[i];
-    if (c == '.') {
-      if (afterPoint) return 6103;
-      afterPoint = true;
-      continue;
-    }
-    if (c < '0' || c > '9') break;
-    ++mantissaDigits;
-    if (keptCount == 0 && c == '0') {
-      if (afterPoint) --scale;
-      continue;
-    }
-    if (keptCount < kSignificantDigits) {
-      kept[keptCount++] = c;
-      if (afterPoint) --scale;
-    } else if (!afterPoint) {
-      ++scale;  // a truncated digit before the point still counts in the magnitude
-    }
-  }
-  if (mantissaDigits == 0) return 6103;
-  // Far beyond every exponent that can matter, and far from int's limits.
-  constexpr long kExponentLimit = 100000000;
+FailureCode convertReal(const char* chars, int length, double* out) {
+  assert(length >= 0);
+  int at = 0;
+  const bool negative = takeSign(chars, length, &at);
+  Mantissa mantissa;
+  if (const FailureCode failure = scanMantissa(chars, length, &at, &mantissa); failure != kOk) return failure;
   long exponent = 0;
-  if (i < length) {
-    const char c = chars[i];
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-      ++i;
-      if (i < length && (chars[i] == '+' || chars[i] == '-')) ++i;
-    } else if (c == '+' || c == '-') {
-      ++i;
-    } else {
-      return 6103;
-    }
-    const bool exponentNegative = chars[i - 1] == '-';
-    const int exponentStart = i;
-    for (; i < length; ++i) {
-      const char d = chars[i];
-      if (d < '0' || d > '9') return 6103;
-      exponent = exponent * 10 + (d - '0');
-      if (exponent > kExponentLimit) exponent = kExponentLimit;
-    }
-    if (i == exponentStart) return 6103;
-    if (exponentNegative) exponent = -exponent;
-  }
+  if (const FailureCode failure = scanExponent(chars, length, &at, &exponent); failure != kOk) return failure;
   double magnitude = 0.0;
-  if (keptCount > 0) {
-    const long decimalExponent = static_cast<long>(scale) + exponent;
-    // The value is 0.kept times 10^leading.
-    const long leading = decimalExponent + keptCount;
-    if (leading > 309) return 6102;
-    if (leading == 309) {
-      char padded[kSignificantDigits];
-      std::memset(padded, '0', sizeof padded);
-      std::memcpy(padded, kept, static_cast<std::size_t>(keptCount));
-      if (std::memcmp(padded, kOverflowDigits, kSignificantDigits) > 0) return 6102;
-    }
-    // from_chars rounds correctly, raises no floating-point exception, and reports
-    // a result that rounds to zero as out of range.
-    char text[kSignificantDigits + 16];
-    std::memcpy(text, kept, static_cast<std::size_t>(keptCount));
-    char* end = text + keptCount;
-    *end++ = 'e';
-    end = std::to_chars(end, text + sizeof text, decimalExponent).ptr;
-    double converted = 0.0;
-    const std::from_chars_result result =
-        std::from_chars(text, end, converted, std::chars_format::scientific);
-    if (result.ec == std::errc{}) {
-      magnitude = converted;
-    } else if (result.ec != std::errc::result_out_of_range || leading > 0) {
-      return 6103;  // cannot happen for digits and an exponent
+  if (mantissa.keptCount > 0) {
+    const long decimalExponent = static_cast<long>(mantissa.scale) + exponent;
+    if (const FailureCode failure = checkRealRange(mantissa, decimalExponent); failure != kOk) return failure;
+    if (const FailureCode failure = roundToDouble(mantissa, decimalExponent, &magnitude); failure != kOk) {
+      return failure;
     }
   }
   *out = negative ? -magnitude : magnitude;
-  return 0;
+  return kOk;
 }
 
-// Scans one value (see the rules of the reader); on return the work area or the
-// quoted target holds its characters. Returns 0 or the failure number.
-int scanValue(TextFile& file, ReaderState& state, QuotedTarget quoted) {
-  // Every read operation takes a single value, so the repetitions a repeat count
-  // announces are never delivered; only the count's own checks matter.
+// --- Scanning one value -----------------------------------------------------------
+
+void appendToWorkArea(ReaderState& state, unsigned char byte) {
+  if (state.workLength < kWorkAreaSize) state.workArea[state.workLength++] = static_cast<char>(byte);
+}
+
+// The work area so far is a repeat count: checked and dropped. Every read operation
+// takes a single value, so the repetitions a count announces are never delivered.
+FailureCode takeRepeatCount(ReaderState& state) {
+  if (state.repeatTaken) return FailureCode::repeatCountTwice;
+  std::int32_t count = 0;
+  if (const FailureCode failure = convertInteger(state.workArea, state.workLength, &count); failure != kOk) {
+    return failure;
+  }
+  // A count below one repeats nothing; 0 (also an empty count) is the case the
+  // reader is known for, a negative count is refused alike.
+  if (count <= 0) return FailureCode::repeatCountZero;
+  state.repeatTaken = true;
+  state.workLength = 0;
+  return kOk;
+}
+
+// One character of a quoted value: stored up to the target's width; the closing
+// quote ends the value (*ended), a doubled one stands for one quote.
+// Precondition: state.mode is quoted.
+FailureCode quotedCharacter(TextFile& file, ReaderState& state, QuotedTarget quoted, unsigned char c,
+                            bool* ended) {
+  assert(state.mode == ScanMode::quoted);
+  if (c == state.quote) {
+    unsigned char next = 0;
+    if (const FailureCode failure = fetch(file, &next); failure != kOk) return failure;
+    if (next != state.quote) {
+      // The finishing step must still find the record end.
+      if (next == '\n') ungetByte(file);
+      *ended = true;
+      return kOk;
+    }
+  }
+  if (state.quotedLength < quoted.width) quoted.chars[state.quotedLength] = static_cast<char>(c);
+  if (state.quotedLength < INT32_MAX) ++state.quotedLength;
+  return kOk;
+}
+
+// One character outside quotes (a record end comes as a blank): opens a body, takes
+// a repeat count, ends the value (*ended) or joins the work area.
+// Precondition: state.mode is not quoted.
+FailureCode unquotedCharacter(ReaderState& state, unsigned char c, bool* ended) {
+  assert(state.mode != ScanMode::quoted);
+  const bool empty = state.workLength == 0;
+  if (c == ' ' || c == '\t') {
+    if (state.mode == ScanMode::parenthesised || (empty && !state.repeatTaken)) return kOk;
+    *ended = true;
+  } else if (c == '(' && empty) {
+    state.mode = ScanMode::parenthesised;
+  } else if (c == ')' && state.mode == ScanMode::parenthesised) {
+    *ended = true;
+  } else if ((c == '\'' || c == '"') && empty) {
+    state.mode = ScanMode::quoted;
+    state.quote = c;
+  } else if (c == '*') {
+    return takeRepeatCount(state);
+  } else if ((c == ',' && state.mode == ScanMode::plain) || c == '/') {
+    *ended = true;
+  } else {
+    appendToWorkArea(state, c);
+  }
+  return kOk;
+}
+
+// Scans one value (see the grammar above); on return the work area or the quoted
+// target holds its characters.
+FailureCode scanValue(TextFile& file, ReaderState& state, QuotedTarget quoted) {
   state.workLength = 0;
   state.quotedLength = 0;
   state.mode = ScanMode::plain;
   state.endedAtRecordEnd = false;
   state.repeatTaken = false;
-  char separator = ' ';
-  for (;;) {
+  for (bool ended = false; !ended;) {
     unsigned char c = 0;
-    if (int failure = fetch(file, &c)) return failure;
+    if (const FailureCode failure = fetch(file, &c); failure != kOk) return failure;
     if (isRecordEnd(c)) {
-      if (int failure = passRecordEnd(file)) return failure;
+      if (const FailureCode failure = passRecordEnd(file); failure != kOk) return failure;
       if (state.mode == ScanMode::quoted) {
-        // The value goes on in the next record, whose first character is dropped;
-        // an empty record there is passed the same way, whatever its line end.
-        for (;;) {
-          if (int failure = fetch(file, &c)) return failure;
-          if (!isRecordEnd(c)) break;
-          if (int failure = passRecordEnd(file)) return failure;
-        }
+        if (const FailureCode failure = enterNextRecordOfQuoted(file); failure != kOk) return failure;
         continue;
       }
       if (state.workLength > 0) state.endedAtRecordEnd = true;
       c = ' ';
     }
-    if (state.mode == ScanMode::quoted) {
-      if (c == state.quote) {
-        unsigned char next = 0;
-        if (int failure = fetch(file, &next)) return failure;
-        if (next != state.quote) {
-          // The finishing step must still find the record end.
-          if (next == '\n') ungetByte(file);
-          separator = static_cast<char>(next);
-          break;
-        }
-      }
-      if (state.quotedLength < quoted.width) quoted.chars[state.quotedLength] = static_cast<char>(c);
-      if (state.quotedLength < INT32_MAX) ++state.quotedLength;
-      continue;
-    }
-    const bool empty = state.workLength == 0;
-    if (c == ' ' || c == '\t') {
-      if (state.mode == ScanMode::parenthesised) continue;
-      if (empty && !state.repeatTaken) continue;
-      separator = ' ';
-      break;
-    }
-    if (c == '(' && empty) {
-      state.mode = ScanMode::parenthesised;
-      continue;
-    }
-    if (c == ')' && state.mode == ScanMode::parenthesised) {
-      separator = ' ';
-      break;
-    }
-    if ((c == '\'' || c == '"') && empty) {
-      state.mode = ScanMode::quoted;
-      state.quote = c;
-      continue;
-    }
-    if (c == '*') {
-      if (state.repeatTaken) return 6503;
-      std::int32_t count = 0;
-      if (int failure = convertInteger(state.workArea, state.workLength, &count)) return failure;
-      // A count below one repeats nothing; 0 (also an empty count) is the case the
-      // reader is known for, a negative count is refused alike.
-      if (count <= 0) return 6502;
-      state.repeatCount = count - 1;
-      state.repeatTaken = true;
-      state.workLength = 0;
-      continue;
-    }
-    if (c == ',' && state.mode == ScanMode::plain) {
-      if (empty && !state.repeatTaken && state.lastSeparator == ' ') continue;
-      separator = ',';
-      break;
-    }
-    if (c == '/') {
-      separator = '/';
-      break;
-    }
-    appendToWorkArea(state, c);
+    const FailureCode failure = state.mode == ScanMode::quoted
+                                    ? quotedCharacter(file, state, quoted, c, &ended)
+                                    : unquotedCharacter(state, c, &ended);
+    if (failure != kOk) return failure;
   }
-  state.lastSeparator = separator;
-  return 0;
+  return kOk;
 }
 
 bool isNull(const ReaderState& state) {
@@ -319,65 +401,40 @@ bool isNull(const ReaderState& state) {
 
 // The finishing step of a read operation: the rest of the record in which the value
 // ended, unless the record end that ended it was consumed already.
-int finishRead(TextFile& file, const ReaderState& state) {
-  if (state.endedAtRecordEnd) return 0;
-  const IoStatus status = trySkipRecord(file);
-  return status == IoStatus::ok ? 0 : statusNumber(status);
+FailureCode finishRead(TextFile& file, const ReaderState& state) {
+  if (state.endedAtRecordEnd) return kOk;
+  return statusFailure(trySkipRecord(file));
 }
 
-const char* valueFailureText(int number) {
-  switch (number) {
-    case 6100: return "integer value out of range";
-    case 6101: return "invalid character in an integer value";
-    case 6102: return "real value out of range";
-    case 6103: return "invalid real value";
-    case 6302: return "second number sign in a based integer";
-    case 6303: return "base of an integer outside 2 to 36";
-    case 6502: return "repeat count of zero";
-    case 6503: return "two repeat counts in one value";
-    case 6504: return "quoted or parenthesised value for a number";
-    default: return "invalid value";
-  }
-}
+// --- Read operations --------------------------------------------------------------
 
-[[noreturn]] void failRead(const TextFile& file, int number) {
-  static char message[512];
-  if (number == 6501) {
-    std::snprintf(message, sizeof message, "end of file %s reached during a read", file.name);
-  } else if (number == 6500) {
-    fileFailureMessage(message, sizeof message, "cannot read file", file.name, file.lastError);
-  } else {
-    std::snprintf(message, sizeof message, "%s in file %s", valueFailureText(number), file.name);
-  }
-  reportFailure('F', number, StatementKind::read, message);
-}
-
-}  // namespace
-
-int scanInteger(TextFile& file, std::int32_t* target) {
+FailureCode scanIntegerValue(TextFile& file, std::int32_t* target) {
   ReaderState state;
-  int failure = scanValue(file, state, QuotedTarget{});
-  if (failure == 0 && !isNull(state)) {
-    if (state.mode != ScanMode::plain) return 6504;
+  FailureCode failure = scanValue(file, state, QuotedTarget{});
+  if (failure == kOk && !isNull(state)) {
+    if (state.mode != ScanMode::plain) return FailureCode::quotedNumber;
     failure = convertInteger(state.workArea, state.workLength, target);
   }
-  return failure != 0 ? failure : finishRead(file, state);
+  return failure != kOk ? failure : finishRead(file, state);
 }
 
-int scanReal(TextFile& file, double* target) {
+FailureCode scanRealValue(TextFile& file, double* target) {
   ReaderState state;
-  int failure = scanValue(file, state, QuotedTarget{});
-  if (failure == 0 && !isNull(state)) {
-    if (state.mode != ScanMode::plain) return 6504;
+  FailureCode failure = scanValue(file, state, QuotedTarget{});
+  if (failure == kOk && !isNull(state)) {
+    if (state.mode != ScanMode::plain) return FailureCode::quotedNumber;
     failure = convertReal(state.workArea, state.workLength, target);
   }
-  return failure != 0 ? failure : finishRead(file, state);
+  return failure != kOk ? failure : finishRead(file, state);
 }
 
-int scanText(TextFile& file, char* target, int width) {
+// Precondition: width >= 0 and target has room for width characters.
+FailureCode scanTextValue(TextFile& file, char* target, int width) {
+  assert(width >= 0);
   ReaderState state;
-  const int failure = scanValue(file, state, QuotedTarget{target, width});
-  if (failure != 0) return failure;
+  if (const FailureCode failure = scanValue(file, state, QuotedTarget{target, width}); failure != kOk) {
+    return failure;
+  }
   if (!isNull(state)) {
     int stored = 0;
     if (state.mode == ScanMode::quoted) {
@@ -391,21 +448,30 @@ int scanText(TextFile& file, char* target, int width) {
   return finishRead(file, state);
 }
 
-void readInteger(TextFile& file, std::int32_t* target) {
-  if (const int failure = scanInteger(file, target)) failRead(file, failure);
+// Ends the run with the failure of a read operation on `file`.
+void failRead(const TextFile& file, FailureCode failure) {
+  if (failure != kOk) reportFailure(failure, FailureDetail{file.name, file.lastError});
 }
 
-void readReal(TextFile& file, double* target) {
-  if (const int failure = scanReal(file, target)) failRead(file, failure);
+}  // namespace
+
+int scanInteger(TextFile& file, std::int32_t* target) {
+  return failureNumber(scanIntegerValue(file, target));
 }
 
-void readText(TextFile& file, char* target, int width) {
-  if (const int failure = scanText(file, target, width)) failRead(file, failure);
+int scanReal(TextFile& file, double* target) { return failureNumber(scanRealValue(file, target)); }
+
+int scanText(TextFile& file, char* target, int width) {
+  return failureNumber(scanTextValue(file, target, width));
 }
 
-ProblemData readProblemData() {
-  // Static: its buffer is large, and the exit sequence of a failure closes it.
-  static TextFile file;
+void readInteger(TextFile& file, std::int32_t* target) { failRead(file, scanIntegerValue(file, target)); }
+
+void readReal(TextFile& file, double* target) { failRead(file, scanRealValue(file, target)); }
+
+void readText(TextFile& file, char* target, int width) { failRead(file, scanTextValue(file, target, width)); }
+
+ProblemData readProblemData(TextFile& file) {
   ProblemData data;
   openTextFile(file, "dados.ent");
   readInteger(file, &data.nodeCount);
@@ -420,9 +486,7 @@ ProblemData readProblemData() {
   readText(file, data.title, static_cast<int>(sizeof data.title));
   closeTextFile(file);
   // One point still reaches the grid, where its spacing divides by zero.
-  if (data.nodeCount == 2 || data.nodeCount <= 0) {
-    reportFailure('F', 6100, StatementKind::read, "the number of grid points must be at least 3");
-  }
+  if (data.nodeCount == 2 || data.nodeCount <= 0) reportFailure(FailureCode::tooFewNodes);
   return data;
 }
 

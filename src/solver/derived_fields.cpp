@@ -1,5 +1,7 @@
 // Strain, stress and end forces from the numerical displacement and temperature,
 // and the closed-form reference fields.
+#include <cassert>
+
 #include "solver/fields.h"
 #include "textio/failure.h"
 
@@ -7,6 +9,7 @@ namespace zandovir {
 
 void computeStrain(const ProblemData& data, SolutionFields& fields) {
   const std::int32_t n = data.nodeCount;
+  assert(n >= 3);
   const double* u = fields.uNumeric;
   double* e = fields.eNumeric;
   const double dx = fields.dx;

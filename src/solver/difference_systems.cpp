@@ -1,5 +1,7 @@
 // Grid, the two difference systems and the Thomas solve. Every formula keeps the
 // grouping of the scheme as written; squares come from the math library's pow.
+#include <cassert>
+
 #include "solver/fields.h"
 #include "textio/failure.h"
 #include "textio/storage.h"
@@ -14,6 +16,7 @@ std::uint64_t runStorageBytes(std::int32_t nodeCount) {
 }
 
 void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSystem& system) {
+  assert(nodeCount >= 1);
   requireStorage(runStorageBytes(nodeCount));
   const std::size_t n = static_cast<std::size_t>(nodeCount);
   fields.tNumeric = obtainArray(n);
@@ -32,6 +35,16 @@ void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSys
     fields.uNumeric[i] = 0.0;
     fields.eNumeric[i] = 0.0;
     fields.sNumeric[i] = 0.0;
+  }
+}
+
+void releaseFields(SolutionFields& fields, TridiagonalSystem& system) {
+  double** const arrays[] = {&fields.tNumeric, &fields.tAnalytic, &fields.uNumeric, &fields.uAnalytic,
+                             &fields.eNumeric, &fields.eAnalytic, &fields.sNumeric, &fields.sAnalytic,
+                             &fields.x,        &system.rightHandSide, &system.coefficients};
+  for (double** array : arrays) {
+    releaseArray(*array);
+    *array = nullptr;
   }
 }
 
@@ -92,6 +105,7 @@ void buildMechanicalSystem(const ProblemData& data, const SolutionFields& fields
 }
 
 void solveTridiagonal(std::int32_t n, const TridiagonalSystem& system, double* solution) {
+  assert(n >= 1);
   const std::size_t count = static_cast<std::size_t>(n);
   double* sweepFactor = obtainArray(count);
   double* sweepValue = obtainArray(count);

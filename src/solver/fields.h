@@ -1,37 +1,13 @@
-// The grid, the fields of the solution and the tridiagonal system of one run.
-// Arrays hold nodeCount doubles; node i (counted from 1) is element i - 1.
+// The thermoelastic solver: grid, difference systems, Thomas solve, derived fields
+// and the closed form, all working on the run's records.
 #pragma once
 
 #include <cstdint>
 
-#include "run/problem_data.h"
+#include "records/problem_data.h"
+#include "records/solution_fields.h"
 
 namespace zandovir {
-
-struct SolutionFields {
-  double* tNumeric = nullptr;
-  double* tAnalytic = nullptr;
-  double* uNumeric = nullptr;
-  double* uAnalytic = nullptr;
-  double* eNumeric = nullptr;
-  double* eAnalytic = nullptr;
-  double* sNumeric = nullptr;
-  double* sAnalytic = nullptr;
-  double* x = nullptr;
-  double dx = 0.0;
-  double c1 = 0.0;
-  double c2 = 0.0;
-  double forceLeftAnalytic = 0.0;
-  double forceLeftNumeric = 0.0;
-  double forceRightAnalytic = 0.0;
-  double forceRightNumeric = 0.0;
-};
-
-// Row i stands for -lower*X(i-1) + diagonal*X(i) - upper*X(i+1) = rightHandSide(i).
-struct TridiagonalSystem {
-  double* coefficients = nullptr;  // n rows of {lower, diagonal, upper}
-  double* rightHandSide = nullptr;
-};
 
 inline double& lowerOf(TridiagonalSystem& s, std::int32_t row) { return s.coefficients[3 * static_cast<std::int64_t>(row - 1)]; }
 inline double& diagonalOf(TridiagonalSystem& s, std::int32_t row) { return s.coefficients[3 * static_cast<std::int64_t>(row - 1) + 1]; }
@@ -43,6 +19,9 @@ std::uint64_t runStorageBytes(std::int32_t nodeCount);
 // Creates the ten vectors and the coefficient table (F6772 when they cannot be had)
 // and sets the four numerical fields to 0.0. Precondition: nodeCount >= 1.
 void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSystem& system);
+
+// Releases what createFields obtained; the records keep no array.
+void releaseFields(SolutionFields& fields, TridiagonalSystem& system);
 
 // dx = L / (n - 1); x(i) = (i - 1) * dx; the last coordinate is 1.0 whatever the length.
 void buildGrid(const ProblemData& data, SolutionFields& fields);

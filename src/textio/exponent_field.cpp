@@ -1,5 +1,6 @@
 #include "textio/exponent_field.h"
 
+#include <cassert>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -33,8 +34,9 @@ namespace {
 // least 5^-22 > 2^-52 away from every integer, so it is never misjudged, and it
 // goes the exact route anyway. For s < -22 and s > 55 a search over all binades
 // (best approximations of P / 2^sh, in the tests) finds 2^sh - f above 2^57 for
-// every m < 2^53: no double reaches the window there. The exact big-integer route
-// is kept behind the window all the same, so that correctness never rests on it.
+// every m < 2^53 (the least is about 2^57.8): the window needs it at most m < 2^53,
+// so no double reaches the window there. The exact big-integer route is kept behind
+// the window all the same, so that correctness never rests on it.
 
 using Uint128 = unsigned __int128;
 
@@ -360,7 +362,9 @@ void formatNonFinite(std::uint64_t bits, std::size_t width, char* out) {
 
 }  // namespace
 
-PowerOfTenApprox powerOfTenApprox(int s) { return kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)]; }
+PowerOfTenApprox powerOfTenApprox(int s) {
+  assert(s >= kPowerOfTenMinScale && s <= kPowerOfTenMaxScale);
+  return kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)]; }
 
 TruncatedDigits truncatedDigits18(double x) {
   return fastDigits(decodeFinite(std::bit_cast<std::uint64_t>(x)));
@@ -373,6 +377,7 @@ TruncatedDigits truncatedDigits18Exact(double x) {
 }
 
 std::size_t formatExponentField(double x, int w, int d, int k, char* out) {
+  assert(w >= 1 && d >= 0);
   const std::size_t width = static_cast<std::size_t>(w);
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
   if (((bits >> 52) & 0x7FF) == 0x7FF) {

@@ -1,7 +1,9 @@
 #include "textio/failure.h"
 
 #include <atomic>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "textio/text_file.h"
@@ -9,13 +11,18 @@
 namespace zandovir {
 namespace {
 
+// Process-wide by nature: the trap handler and the exit sequence reach them from
+// wherever the run failed.
 FailureInterceptor gInterceptor = nullptr;
 // 0: running; 1: a report is being shown or the exit sequence is under way.
 std::atomic<int> gEnding{0};
 
 // Appends text to out[*length..capacity-1), keeping room for the terminator.
-void append(char* out, std::size_t capacity, std::size_t* length, const char* text) {
-  while (*text != '\0' && *length + 1 < capacity) out[(*length)++] = *text++;
+void append(char* out, std::size_t capacity, std::size_t* length, std::string_view text) {
+  for (const char c : text) {
+    if (*length + 1 >= capacity) break;
+    out[(*length)++] = c;
+  }
   out[*length] = '\0';
 }
 
@@ -36,7 +43,86 @@ bool isFileFamily(StatementKind kind) {
          kind == StatementKind::read || kind == StatementKind::write;
 }
 
+// Appends the value of one placeholder (its name without braces); false when the
+// name is none of FailureDetail's.
+bool appendPlaceholder(std::string_view name, const FailureDetail& detail, char* out,
+                       std::size_t capacity, std::size_t* length) {
+  if (name == "file") {
+    append(out, capacity, length, detail.file != nullptr ? detail.file : "");
+  } else if (name == "reason") {
+    append(out, capacity, length, platform::describe(detail.reason));
+  } else if (name == "bytes") {
+    char digits[24] = {};
+    const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, detail.bytes);
+    append(out, capacity, length, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The report of a file whose buffer could not be written at exit: shown, not ended.
+void showCloseFailure(const TextFile& file, platform::SysError error) {
+  const FailureCode code = closeWriteFailure(error);
+  const FailureEntry& entry = failureEntry(code);
+  char message[1024];
+  char text[2048];
+  composeFailureMessage(code, FailureDetail{file.name, error}, message, sizeof message);
+  composeFailureText(FailureReport{entry.letter, entry.number, entry.kind, message}, text, sizeof text);
+  platform::showFailureBox("run-time error ", text);
+}
+
+FailureCode arithmeticFailure(platform::ArithmeticFault fault) {
+  switch (fault) {
+    case platform::ArithmeticFault::invalid: return FailureCode::mathInvalid;
+    case platform::ArithmeticFault::divideByZero: return FailureCode::mathDivideByZero;
+    case platform::ArithmeticFault::overflow: return FailureCode::mathOverflow;
+    case platform::ArithmeticFault::squareRoot: return FailureCode::mathSquareRoot;
+    case platform::ArithmeticFault::stackOverflow: return FailureCode::mathStackOverflow;
+    case platform::ArithmeticFault::stackUnderflow: return FailureCode::mathStackUnderflow;
+  }
+  return FailureCode::mathInvalid;
+}
+
+FailureCode powFailure(platform::PowError error) {
+  switch (error) {
+    case platform::PowError::none: return FailureCode::none;
+    case platform::PowError::domain: return FailureCode::powDomain;
+    case platform::PowError::singularity: return FailureCode::powSingularity;
+    case platform::PowError::overflow: return FailureCode::powOverflow;
+    case platform::PowError::underflow: return FailureCode::powUnderflow;
+    case platform::PowError::totalLoss: return FailureCode::powTotalLoss;
+    case platform::PowError::partialLoss: return FailureCode::powPartialLoss;
+  }
+  return FailureCode::powDomain;
+}
+
+void onArithmeticTrap(platform::ArithmeticFault fault) { reportFailure(arithmeticFailure(fault)); }
+
 }  // namespace
+
+std::size_t composeFailureMessage(FailureCode code, const FailureDetail& detail, char* out,
+                                  std::size_t capacity) {
+  if (capacity == 0) return 0;
+  std::size_t length = 0;
+  out[0] = '\0';
+  std::string_view rest = failureEntry(code).message;
+  while (!rest.empty()) {
+    const std::size_t open = rest.find('{');
+    const std::size_t close = open == std::string_view::npos ? open : rest.find('}', open);
+    if (close == std::string_view::npos) {
+      append(out, capacity, &length, rest);
+      break;
+    }
+    append(out, capacity, &length, rest.substr(0, open));
+    const std::string_view name = rest.substr(open + 1, close - open - 1);
+    if (!appendPlaceholder(name, detail, out, capacity, &length)) {
+      append(out, capacity, &length, rest.substr(open, close - open + 1));
+    }
+    rest.remove_prefix(close + 1);
+  }
+  return length;
+}
 
 std::size_t composeFailureText(const FailureReport& report, char* out, std::size_t capacity) {
   if (capacity == 0) return 0;
@@ -55,16 +141,24 @@ std::size_t composeFailureText(const FailureReport& report, char* out, std::size
   return length;
 }
 
+FailureCode closeWriteFailure(platform::SysError error) {
+  return error == platform::SysError::diskFull ? FailureCode::closeWriteDiskFull
+                                               : FailureCode::closeWriteFailed;
+}
+
 void setFailureInterceptor(FailureInterceptor interceptor) { gInterceptor = interceptor; }
 
-void reportFailure(char letter, int number, StatementKind kind, const char* message) {
+void reportFailure(FailureCode code, const FailureDetail& detail) {
   // Nothing after the failure may trap again, whatever state the run was in.
   platform::suspendTraps(true);
-  const FailureReport report{letter, number, kind, message};
+  const FailureEntry& entry = failureEntry(code);
+  char message[1024];
+  composeFailureMessage(code, detail, message, sizeof message);
+  const FailureReport report{entry.letter, entry.number, entry.kind, message};
   if (gInterceptor != nullptr) {
     gInterceptor(report);
   }
-  static char text[2048];
+  char text[2048];
   composeFailureText(report, text, sizeof text);
   const bool alreadyEnding = gEnding.exchange(1) != 0;
   platform::showFailureBox("run-time error ", text);
@@ -77,42 +171,22 @@ void reportFailure(char letter, int number, StatementKind kind, const char* mess
   platform::terminateProcess(1);
 }
 
-namespace {
-
-void onArithmeticTrap(int number) {
-  const char* message = "floating-point error: invalid";
-  switch (number) {
-    case 6101: message = "floating-point error: invalid"; break;
-    case 6103: message = "floating-point error: divide by zero"; break;
-    case 6104: message = "floating-point error: overflow"; break;
-    case 6108: message = "floating-point error: square root"; break;
-    case 6110: message = "floating-point error: stack overflow"; break;
-    case 6111: message = "floating-point error: stack underflow"; break;
-    default: break;
+void closeAllTextFilesAtExit() {
+  while (TextFile* file = takeOpenFile()) {
+    const platform::SysError error = tryFlush(*file);
+    // The exit is already under way: show the box, then go on closing.
+    if (error != platform::SysError::none) showCloseFailure(*file, error);
+    platform::fileOps().close(file->handle);
+    file->mode = FileMode::closed;
   }
-  reportFailure('M', number, StatementKind::math, message);
 }
-
-}  // namespace
 
 void setUpRunArithmetic() { platform::setUpArithmetic(onArithmeticTrap); }
 
 double runPow(double value, double exponent) {
-  int error = 0;
+  platform::PowError error = platform::PowError::none;
   const double result = platform::guardedPow(value, exponent, &error);
-  if (error != 0) {
-    const char* message = "**: DOMAIN error";
-    switch (error) {
-      case 6201: message = "**: DOMAIN error"; break;
-      case 6202: message = "**: SING error"; break;
-      case 6203: message = "**: OVERFLOW error"; break;
-      case 6204: message = "**: UNDERFLOW error"; break;
-      case 6205: message = "**: TLOSS error"; break;
-      case 6206: message = "**: PLOSS error"; break;
-      default: break;
-    }
-    reportFailure('M', error, StatementKind::math, message);
-  }
+  if (error != platform::PowError::none) reportFailure(powFailure(error));
   return result;
 }
 

@@ -2,26 +2,48 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "textio/failure_codes.h"
 
 namespace zandovir {
 
-enum class StatementKind { open, close, read, write, math, none };
-
 struct FailureReport {
   char letter;          // 'M' for arithmetic faults, 'F' for everything else
-  int number;           // four digits, e.g. 6501
+  int number;           // the four digits after the letter
   StatementKind kind;
   const char* message;  // one line, names the failure plainly
 };
+
+// What a report says beyond its code: the placeholders of the table's messages.
+struct FailureDetail {
+  const char* file = nullptr;                                     // {file}
+  platform::SysError reason = platform::SysError::none;           // {reason}
+  std::uint64_t bytes = 0;                                        // {bytes}
+};
+
+// The message of a failure: its table message with the placeholders filled from
+// detail, into out (zero-terminated, cut to capacity); returns its length.
+std::size_t composeFailureMessage(FailureCode code, const FailureDetail& detail, char* out,
+                                  std::size_t capacity);
 
 // Composes the text of the box into out (zero-terminated, cut to capacity) and
 // returns its length. Lines are separated by CR LF.
 std::size_t composeFailureText(const FailureReport& report, char* out, std::size_t capacity);
 
-// Shows the report, runs the exit sequence (prompt, open files closed with their
-// buffers written) and ends the process with exit code 1. Never returns.
+// Shows the report of `code`, runs the exit sequence (prompt, open files closed with
+// their buffers written) and ends the process with exit code 1. Never returns.
 // Safe to call from the arithmetic trap handler: it allocates nothing.
-[[noreturn]] void reportFailure(char letter, int number, StatementKind kind, const char* message);
+// Precondition: code is not FailureCode::none.
+[[noreturn]] void reportFailure(FailureCode code, const FailureDetail& detail = {});
+
+// The failure of a buffer the system would not take, found while closing a file.
+FailureCode closeWriteFailure(platform::SysError error);
+
+// Closes every file still open, writing out its buffer; a failure on the way shows
+// its box and the closing goes on. Used by the exit sequence of a failure.
+void closeAllTextFilesAtExit();
 
 // Tests only: an interceptor sees the report instead of the exit sequence and
 // must not return (it throws or jumps). nullptr restores the real behaviour.
@@ -33,7 +55,7 @@ void setFailureInterceptor(FailureInterceptor interceptor);
 void setUpRunArithmetic();
 
 // pow(value, exponent) as the run takes squares: traps off while it runs, its own
-// errors reported as M6201..M6206.
+// errors reported as the pow failures of the table.
 double runPow(double value, double exponent);
 
 }  // namespace zandovir

@@ -9,7 +9,6 @@ namespace zandovir {
 namespace {
 
 constexpr int kMaxGroupDepth = 16;
-constexpr std::size_t kMaxCachedLayout = 600;
 // Nested repeat counts can ask for more steps than any record needs (16 levels of
 // 9 already make 10^15), many of them writing nothing; a write operation that runs
 // past this many control steps before its next field is refused as too large instead
@@ -48,140 +47,192 @@ struct Parser {
   }
 };
 
+// Appends one step; fails when the layout has all the steps it may have.
 int addStep(CompiledLayout* out, StepKind kind, std::int32_t a, std::int32_t b) {
   if (out->stepCount >= CompiledLayout::kMaxSteps) return kLayoutTooLarge;
   out->steps[out->stepCount++] = LayoutStep{kind, a, b};
   return kLayoutOk;
 }
 
+// The layout being compiled: the text still to read, the steps so far and the
+// groups still open.
+struct LayoutCompiler {
+  Parser p;
+  CompiledLayout* out;
+  int openGroups[kMaxGroupDepth + 1] = {};
+  int depth = 0;           // groups open inside the outer parentheses
+  bool expectItem = true;  // after "(", ",", "/" or a scale factor an element may follow
+};
+
+// ")": closes the innermost group, or (*layoutEnd) the outer parentheses.
+// Precondition: the parser stands on the ")".
+int closeGroup(LayoutCompiler& c, bool* layoutEnd) {
+  ++c.p.at;
+  if (c.depth == 0) {
+    *layoutEnd = true;  // nothing after it counts
+    return kLayoutOk;
+  }
+  const int start = c.openGroups[--c.depth];
+  const int index = c.out->stepCount;
+  if (const int error = addStep(c.out, StepKind::groupEnd, 0, start); error != kLayoutOk) return error;
+  c.out->steps[start].b = index;
+  c.expectItem = false;
+  return kLayoutOk;
+}
+
+// A literal through its closing apostrophe or quote (two in a row stand for one),
+// its bytes kept with the layout. Precondition: the parser stands on the opening one.
+int compileLiteral(LayoutCompiler& c) {
+  Parser& p = c.p;
+  CompiledLayout* out = c.out;
+  const char quote = p.text[p.at++];
+  const int offset = out->literalBytes;
+  for (;;) {
+    if (p.at >= p.length) return kLayoutOpenLiteral;
+    const char ch = p.text[p.at++];
+    if (ch == quote) {
+      if (p.at >= p.length || p.text[p.at] != quote) break;
+      ++p.at;
+    }
+    if (out->literalBytes >= CompiledLayout::kMaxLiteralBytes) return kLayoutTooLarge;
+    out->literals[out->literalBytes++] = ch;
+  }
+  c.expectItem = false;
+  return addStep(out, StepKind::literal, offset, out->literalBytes - offset);
+}
+
+// The count in front of an element: a repeat count, or a signed scale factor that P
+// must follow; *count stays -1 without one.
+int takePrefix(LayoutCompiler& c, std::int32_t* count, bool* negative) {
+  const char first = upper(c.p.peek());
+  if (first == '-' || first == '+') {
+    *negative = first == '-';
+    ++c.p.at;
+    if (!c.p.number(count)) return kLayoutBadCharacter;
+    if (upper(c.p.peek()) != 'P') return kLayoutBadCharacter;
+  } else if (isDigit(first)) {
+    c.p.number(count);
+  }
+  return kLayoutOk;
+}
+
+// "(" after its optional count (at least 1): opens a group, repeated count times.
+// Precondition: the parser stands on the "(".
+int openGroup(LayoutCompiler& c, std::int32_t count) {
+  ++c.p.at;
+  if (c.depth >= kMaxGroupDepth) return kLayoutTooDeep;
+  if (count == 0) return kLayoutBadCharacter;
+  if (c.depth == 0) c.out->reversionStep = c.out->stepCount;
+  c.openGroups[c.depth++] = c.out->stepCount;
+  c.expectItem = true;
+  return addStep(c.out, StepKind::groupStart, count < 0 ? 1 : count, 0);
+}
+
+// Tn: tab to column n (n >= 1). Precondition: the parser stands on the T.
+int compileTab(LayoutCompiler& c) {
+  ++c.p.at;
+  std::int32_t column = 0;
+  if (!c.p.number(&column)) return kLayoutBadCharacter;
+  if (column == 0) return kLayoutTabToZero;
+  c.expectItem = false;
+  return addStep(c.out, StepKind::tab, column, 0);
+}
+
+// A or Aw (w >= 1): a text field. Precondition: the parser stands on the A.
+int compileTextField(LayoutCompiler& c) {
+  ++c.p.at;
+  std::int32_t width = -1;
+  if (isDigit(c.p.peek()) && !c.p.number(&width)) return kLayoutBadCharacter;
+  if (width == 0) return kLayoutBadCharacter;
+  c.out->hasDataStep = true;
+  c.expectItem = false;
+  return addStep(c.out, StepKind::textField, width, 0);
+}
+
+// Ew.d (w >= 1): an exponent field. Precondition: the parser stands on the E.
+int compileExponentField(LayoutCompiler& c) {
+  ++c.p.at;
+  std::int32_t width = 0;
+  std::int32_t digits = 0;
+  if (!c.p.number(&width) || width == 0) return kLayoutBadCharacter;
+  if (c.p.peek() != '.') return kLayoutBadCharacter;
+  ++c.p.at;
+  if (!c.p.number(&digits)) return kLayoutBadCharacter;
+  c.out->hasDataStep = true;
+  c.expectItem = false;
+  return addStep(c.out, StepKind::exponentField, width, digits);
+}
+
+// One element with its prefix: a group, nX, kP, or (without a count) T, A, E.
+int compileElement(LayoutCompiler& c) {
+  std::int32_t count = -1;
+  bool negative = false;
+  if (const int error = takePrefix(c, &count, &negative); error != kLayoutOk) return error;
+  const char letter = upper(c.p.peek());
+  if (letter == '(') return openGroup(c, count);
+  if (letter == 'X') {
+    ++c.p.at;
+    c.expectItem = false;
+    return addStep(c.out, StepKind::moveRight, count < 0 ? 1 : count, 0);
+  }
+  if (letter == 'P') {
+    ++c.p.at;
+    if (count < 0) return kLayoutBadCharacter;
+    c.expectItem = true;  // 1PE24.15 needs no comma
+    return addStep(c.out, StepKind::scale, negative ? -count : count, 0);
+  }
+  if (count >= 0) return kLayoutBadCharacter;  // repeat counts on single fields are not supported
+  if (letter == 'T') return compileTab(c);
+  if (letter == 'A') return compileTextField(c);
+  if (letter == 'E') return compileExponentField(c);
+  return kLayoutBadCharacter;
+}
+
 }  // namespace
 
+// The layouts as the compiler accepts them (letters in either case, blanks allowed
+// between the pieces of a number and around every element, not inside literals):
+//
+//   layout   = "(" [ list ] ")" anything
+//   list     = { element | "," | "/" }           "/" ends a record
+//   element  = [ count ] "(" [ list ] ")"        a group, repeated count (>= 1) times
+//            | [ count ] "X"                     count blanks (1 without a count)
+//            | [ sign ] count "P"                the scale factor of the E fields after it
+//            | "T" count                         tab to column count (>= 1)
+//            | "A" [ count ]                     a text item, its own length or count wide
+//            | "E" count "." count               an exponent field Ew.d
+//            | quote { char | quote quote } quote     a literal, ' or "
+//
+// After an element other than a group's "(" or a scale factor, a "," or "/" must
+// come before the next one.
 int compileLayout(const char* layout, std::size_t length, CompiledLayout* out) {
   *out = CompiledLayout{};
-  Parser p{layout, length};
-  if (p.peek() != '(') return kLayoutNoOpening;
-  ++p.at;
-  int openGroups[kMaxGroupDepth + 1];
-  int depth = 0;  // groups open inside the outer parentheses
-  bool expectItem = true;
+  LayoutCompiler c{Parser{layout, length}, out};
+  if (c.p.peek() != '(') return kLayoutNoOpening;
+  ++c.p.at;
   for (;;) {
-    if (p.atEnd()) return kLayoutUnbalanced;
-    const char c = upper(p.peek());
-    if (c == ',') {
-      ++p.at;
-      expectItem = true;
-      continue;
+    if (c.p.atEnd()) return kLayoutUnbalanced;
+    const char next = upper(c.p.peek());
+    int error = kLayoutOk;
+    if (next == ',') {
+      ++c.p.at;
+      c.expectItem = true;
+    } else if (next == ')') {
+      bool layoutEnd = false;
+      error = closeGroup(c, &layoutEnd);
+      if (layoutEnd) break;
+    } else if (next == '/') {
+      ++c.p.at;
+      c.expectItem = true;
+      error = addStep(out, StepKind::recordEnd, 0, 0);
+    } else if (!c.expectItem) {
+      return kLayoutBadCharacter;
+    } else if (next == '\'' || next == '"') {
+      error = compileLiteral(c);
+    } else {
+      error = compileElement(c);
     }
-    if (c == ')') {
-      ++p.at;
-      if (depth == 0) break;  // the layout end: nothing after it counts
-      const int start = openGroups[--depth];
-      const int index = out->stepCount;
-      if (int error = addStep(out, StepKind::groupEnd, 0, start); error != kLayoutOk) return error;
-      out->steps[start].b = index;
-      expectItem = false;
-      continue;
-    }
-    if (c == '/') {
-      ++p.at;
-      if (int error = addStep(out, StepKind::recordEnd, 0, 0); error != kLayoutOk) return error;
-      expectItem = true;
-      continue;
-    }
-    if (!expectItem) return kLayoutBadCharacter;
-    if (c == '\'' || c == '"') {
-      const char quote = p.text[p.at++];
-      const int offset = out->literalBytes;
-      for (;;) {
-        if (p.at >= p.length) return kLayoutOpenLiteral;
-        const char ch = p.text[p.at++];
-        if (ch == quote) {
-          if (p.at < p.length && p.text[p.at] == quote) {
-            ++p.at;  // two in a row stand for one
-          } else {
-            break;
-          }
-        }
-        if (out->literalBytes >= CompiledLayout::kMaxLiteralBytes) return kLayoutTooLarge;
-        out->literals[out->literalBytes++] = ch;
-      }
-      if (int error = addStep(out, StepKind::literal, offset, out->literalBytes - offset); error != kLayoutOk) {
-        return error;
-      }
-      expectItem = false;
-      continue;
-    }
-    // An optional count or scale factor in front of (, X, P.
-    std::int32_t count = -1;
-    bool negative = false;
-    if (c == '-' || c == '+') {
-      negative = c == '-';
-      ++p.at;
-      if (!p.number(&count)) return kLayoutBadCharacter;
-      if (upper(p.peek()) != 'P') return kLayoutBadCharacter;
-    } else if (isDigit(c)) {
-      p.number(&count);
-    }
-    const char letter = upper(p.peek());
-    if (letter == '(') {
-      ++p.at;
-      if (depth >= kMaxGroupDepth) return kLayoutTooDeep;
-      if (count == 0) return kLayoutBadCharacter;
-      if (depth == 0) out->reversionStep = out->stepCount;
-      openGroups[depth++] = out->stepCount;
-      if (int error = addStep(out, StepKind::groupStart, count < 0 ? 1 : count, 0); error != kLayoutOk) {
-        return error;
-      }
-      expectItem = true;
-      continue;
-    }
-    if (letter == 'X') {
-      ++p.at;
-      if (int error = addStep(out, StepKind::moveRight, count < 0 ? 1 : count, 0); error != kLayoutOk) return error;
-      expectItem = false;
-      continue;
-    }
-    if (letter == 'P') {
-      ++p.at;
-      if (count < 0) return kLayoutBadCharacter;
-      if (int error = addStep(out, StepKind::scale, negative ? -count : count, 0); error != kLayoutOk) return error;
-      expectItem = true;  // 1PE24.15 needs no comma
-      continue;
-    }
-    if (count >= 0) return kLayoutBadCharacter;  // repeat counts on single fields are not supported
-    if (letter == 'T') {
-      ++p.at;
-      std::int32_t column = 0;
-      if (!p.number(&column)) return kLayoutBadCharacter;
-      if (column == 0) return kLayoutTabToZero;
-      if (int error = addStep(out, StepKind::tab, column, 0); error != kLayoutOk) return error;
-      expectItem = false;
-      continue;
-    }
-    if (letter == 'A') {
-      ++p.at;
-      std::int32_t width = -1;
-      if (isDigit(p.peek()) && !p.number(&width)) return kLayoutBadCharacter;
-      if (width == 0) return kLayoutBadCharacter;
-      if (int error = addStep(out, StepKind::textField, width, 0); error != kLayoutOk) return error;
-      out->hasDataStep = true;
-      expectItem = false;
-      continue;
-    }
-    if (letter == 'E') {
-      ++p.at;
-      std::int32_t width = 0;
-      std::int32_t digits = 0;
-      if (!p.number(&width) || width == 0) return kLayoutBadCharacter;
-      if (p.peek() != '.') return kLayoutBadCharacter;
-      ++p.at;
-      if (!p.number(&digits)) return kLayoutBadCharacter;
-      if (int error = addStep(out, StepKind::exponentField, width, digits); error != kLayoutOk) return error;
-      out->hasDataStep = true;
-      expectItem = false;
-      continue;
-    }
-    return kLayoutBadCharacter;
+    if (error != kLayoutOk) return error;
   }
   return addStep(out, StepKind::layoutEnd, 0, 0);
 }
@@ -378,23 +429,16 @@ struct Writer {
   }
 };
 
-const char* layoutFailureMessage(int number) {
-  switch (number) {
-    case kLayoutNoOpening: return "the layout does not start with an opening parenthesis";
-    case kLayoutUnbalanced: return "the layout has unbalanced parentheses";
-    case kLayoutTabToZero: return "the layout tabs to column 0";
-    case kLayoutTooDeep: return "the layout nests more than 16 groups";
-    case kLayoutOpenLiteral: return "a literal of the layout has no closing apostrophe";
-    case kLayoutBadCharacter: return "the layout holds a character that belongs to no layout element";
-    case kLayoutItemMismatch: return "an item does not match the kind of its layout field";
-    case kLayoutNoDataStep: return "items are left over and the layout has no field to take them";
-    default: return "the layout is too large";
+// The table's code of a layout failure number.
+FailureCode layoutFailureCode(int number) {
+  for (int code = static_cast<int>(FailureCode::layoutNoOpening);
+       code <= static_cast<int>(FailureCode::layoutTooLarge); ++code) {
+    if (failureNumber(static_cast<FailureCode>(code)) == number) return static_cast<FailureCode>(code);
   }
+  return FailureCode::layoutTooLarge;
 }
 
-[[noreturn]] void failLayout(int number) {
-  reportFailure('F', number, StatementKind::write, layoutFailureMessage(number));
-}
+[[noreturn]] void failLayout(int number) { reportFailure(layoutFailureCode(number)); }
 
 }  // namespace
 
@@ -423,36 +467,12 @@ void writeCompiled(TextFile& file, const CompiledLayout& layout, std::span<const
 }
 
 void writeWithLayout(TextFile& file, const char* layout, std::span<const LayoutItem> items) {
-  // The program writes with a handful of layouts: compile each once.
-  struct Entry {
-    const char* text = nullptr;
-    std::size_t length = 0;
-    char copy[kMaxCachedLayout];
-    CompiledLayout compiled;
-  };
-  static Entry cache[8];
-  static int next = 0;
-  const std::size_t length = std::strlen(layout);
-  for (const Entry& entry : cache) {
-    if (entry.text == layout && entry.length == length && std::memcmp(entry.copy, layout, length) == 0) {
-      writeCompiled(file, entry.compiled, items);
-      return;
-    }
+  // Compiled at each call: a run writes with ten layouts in all, a few microseconds.
+  CompiledLayout compiled;
+  if (const int error = compileLayout(layout, std::strlen(layout), &compiled); error != kLayoutOk) {
+    failLayout(error);
   }
-  if (length > kMaxCachedLayout) {
-    static CompiledLayout compiled;
-    if (const int error = compileLayout(layout, length, &compiled); error != kLayoutOk) failLayout(error);
-    writeCompiled(file, compiled, items);
-    return;
-  }
-  Entry& entry = cache[next];
-  next = (next + 1) % 8;
-  entry.text = nullptr;
-  if (const int error = compileLayout(layout, length, &entry.compiled); error != kLayoutOk) failLayout(error);
-  entry.text = layout;
-  entry.length = length;
-  std::memcpy(entry.copy, layout, length);
-  writeCompiled(file, entry.compiled, items);
+  writeCompiled(file, compiled, items);
 }
 
 }  // namespace zandovir

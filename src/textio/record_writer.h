@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "textio/failure_codes.h"
 #include "textio/text_file.h"
 
 namespace zandovir {
@@ -43,18 +44,19 @@ struct CompiledLayout {
   int literalBytes = 0;
 };
 
-// Layout failures (reported with kind WRITE); 0 is success.
+// Layout failures (reported with kind WRITE), as numbers of the failure table; 0 is
+// success.
 enum LayoutFailure : int {
   kLayoutOk = 0,
-  kLayoutNoOpening = 6981,        // does not start with "("
-  kLayoutUnbalanced = 6982,       // a parenthesis without its partner
-  kLayoutTabToZero = 6983,        // T0
-  kLayoutTooDeep = 6984,          // more than 16 nested groups
-  kLayoutOpenLiteral = 6985,      // a literal without its closing apostrophe
-  kLayoutBadCharacter = 6986,     // a character that belongs to no layout element
-  kLayoutItemMismatch = 6987,     // an item of the wrong kind for its field
-  kLayoutNoDataStep = 6988,       // items left over and no data step to take them
-  kLayoutTooLarge = 6989,         // more steps or literal bytes than a layout may have
+  kLayoutNoOpening = failureNumber(FailureCode::layoutNoOpening),        // does not start with "("
+  kLayoutUnbalanced = failureNumber(FailureCode::layoutUnbalanced),      // a parenthesis without its partner
+  kLayoutTabToZero = failureNumber(FailureCode::layoutTabToZero),        // T0
+  kLayoutTooDeep = failureNumber(FailureCode::layoutTooDeep),            // more than 16 nested groups
+  kLayoutOpenLiteral = failureNumber(FailureCode::layoutOpenLiteral),    // a literal without its closing apostrophe
+  kLayoutBadCharacter = failureNumber(FailureCode::layoutBadCharacter),  // a character that belongs to no layout element
+  kLayoutItemMismatch = failureNumber(FailureCode::layoutItemMismatch),  // an item of the wrong kind for its field
+  kLayoutNoDataStep = failureNumber(FailureCode::layoutNoDataStep),      // items left over and no data step to take them
+  kLayoutTooLarge = failureNumber(FailureCode::layoutTooLarge),          // more steps or literal bytes than a layout may have
 };
 
 // Compiles `layout` up to the parenthesis that closes its first "("; what follows
@@ -74,7 +76,7 @@ std::size_t formatThreeFieldRow(double first, double second, double third, char*
 // Writes the records of one write operation to the file; failures end the run.
 void writeCompiled(TextFile& file, const CompiledLayout& layout, std::span<const LayoutItem> items);
 
-// Compiles (once per distinct layout text) and writes; failures end the run.
+// Compiles and writes; failures end the run.
 void writeWithLayout(TextFile& file, const char* layout, std::span<const LayoutItem> items);
 
 }  // namespace zandovir

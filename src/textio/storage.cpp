@@ -1,6 +1,6 @@
 #include "textio/storage.h"
 
-#include <cstdio>
+#include <cassert>
 #include <new>
 
 #include "platform/platform.h"
@@ -10,10 +10,9 @@ namespace zandovir {
 namespace {
 
 [[noreturn]] void failStorage(std::uint64_t bytes) {
-  static char message[160];
-  std::snprintf(message, sizeof message, "insufficient memory: %llu bytes of arrays cannot be obtained",
-                static_cast<unsigned long long>(bytes));
-  reportFailure('F', 6772, StatementKind::none, message);
+  FailureDetail detail;
+  detail.bytes = bytes;
+  reportFailure(FailureCode::storageExhausted, detail);
 }
 
 }  // namespace
@@ -23,6 +22,7 @@ void requireStorage(std::uint64_t bytes) {
 }
 
 double* obtainArray(std::size_t count) {
+  assert(count >= 1);
   if (count > SIZE_MAX / sizeof(double)) failStorage(UINT64_MAX);
   double* array = static_cast<double*>(::operator new(count * sizeof(double), std::nothrow));
   if (array == nullptr) failStorage(static_cast<std::uint64_t>(count) * sizeof(double));

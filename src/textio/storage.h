@@ -6,9 +6,9 @@
 
 namespace zandovir {
 
-// Ends the run with F6772 unless `bytes` more can really be had by the process.
+// Ends the run (storageExhausted) unless `bytes` more can really be had by the process.
 void requireStorage(std::uint64_t bytes);
-// Obtains `count` doubles (uninitialised); failure ends the run with F6772.
+// Obtains `count` doubles (uninitialised); failure ends the run (storageExhausted).
 // Precondition: count >= 1.
 double* obtainArray(std::size_t count);
 // Releases an array of obtainArray; nullptr is ignored.

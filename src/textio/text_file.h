@@ -29,7 +29,6 @@ struct TextFile {
   std::size_t bufferCount = 0;      // valid bytes (reading) or pending bytes (writing)
   std::size_t readIndex = 0;        // next byte to hand out (reading)
   bool atEnd = false;               // a read returned no bytes
-  bool dirty = false;               // buffer holds bytes not yet on disk
   bool lastWasLineFeed = true;      // the last byte handed out was an LF (or none yet)
   bool supplyLineEnd = false;       // the reader's LF after a last record without one was handed out
   platform::SysError lastError = platform::SysError::none;
@@ -48,12 +47,21 @@ IoStatus tryNextByte(TextFile& file, unsigned char* byte);
 void ungetByte(TextFile& file);
 // Consumes bytes up to and including the next LF.
 IoStatus trySkipRecord(TextFile& file);
+// Switches a file that was opened existing (or has been read) to writing: the file
+// is cut just after the last byte consumed, so unconsumed buffered bytes go too.
+platform::SysError trySwitchToWriting(TextFile& file);
 // Writes out what the buffer holds for writing.
 platform::SysError tryFlush(TextFile& file);
+// Releases the handle without writing anything and leaves the file closed.
+platform::SysError tryCloseTextFile(TextFile& file);
 // The logical position: just after the last byte consumed or written.
 std::uint64_t logicalPosition(const TextFile& file);
+// Takes one file off the table of open files (the exit sequence closes it); nullptr
+// when none is left.
+TextFile* takeOpenFile();
 
 // --- Run layer: every failure ends the run through reportFailure -------------
+// (text_file_reports.cpp)
 
 void openTextFile(TextFile& file, const char* name);
 unsigned char nextByte(TextFile& file);
@@ -69,7 +77,6 @@ inline void putBytes(TextFile& file, const char* bytes, std::size_t count) {
   if (file.mode == FileMode::writing && count <= TextFile::kBufferSize - file.bufferCount) {
     std::memcpy(file.buffer + file.bufferCount, bytes, count);
     file.bufferCount += count;
-    file.dirty = true;
     return;
   }
   putBytesSlow(file, bytes, count);
@@ -77,14 +84,5 @@ inline void putBytes(TextFile& file, const char* bytes, std::size_t count) {
 
 // Appends the record end CR LF.
 inline void endRecord(TextFile& file) { putBytes(file, "\r\n", 2); }
-
-// Closes every file still open, writing out its buffer; a failure on the way shows
-// its box and the closing goes on. Used by the exit sequence of a failure.
-void closeAllTextFilesAtExit();
-
-// Builds the message of a file failure into out: what happened, the file and the
-// system's reason.
-void fileFailureMessage(char* out, std::size_t capacity, const char* what, const char* name,
-                        platform::SysError error);
 
 }  // namespace zandovir

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "run/problem_data.h"
+#include "run/value_reader.h"
 #include "textio/failure.h"
 #include "textio/text_file.h"
 #include "support/case_folder.h"
@@ -989,6 +989,13 @@ TEST_F(ReaderTest, RunLevelReadsTakeTheValues) {
 
 // --- readProblemData -----------------------------------------------------------
 
+// The working file readProblemData reads through; it outlives each failure capture,
+// whose exit sequence closes it.
+TextFile& dataFile() {
+  static TextFile file;
+  return file;
+}
+
 const char kExampleFile[] =
     "51   numero de pontos\r\n"
     "1.0\r\n"
@@ -1017,7 +1024,7 @@ void expectExampleValues(const ProblemData& data) {
 TEST_F(ReaderTest, ProblemDataExample) {
   memoryDisk().files["dados.ent"] = kExampleFile;
   ProblemData data;
-  EXPECT_FALSE(captureFailure([&] { data = readProblemData(); }).has_value());
+  EXPECT_FALSE(captureFailure([&] { data = readProblemData(dataFile()); }).has_value());
   expectExampleValues(data);
   // Read only, closed, and left as it was.
   EXPECT_EQ(memoryDisk().files["dados.ent"], kExampleFile);
@@ -1027,7 +1034,7 @@ TEST_F(ReaderTest, ProblemDataExample) {
 TEST_F(ReaderTest, ProblemDataNullValuesKeepTheInitialContent) {
   memoryDisk().files["dados.ent"] = "5\n,\n/\n''\n()\n3*,\n2.5\n,\n,\n''\n";
   ProblemData data;
-  EXPECT_FALSE(captureFailure([&] { data = readProblemData(); }).has_value());
+  EXPECT_FALSE(captureFailure([&] { data = readProblemData(dataFile()); }).has_value());
   EXPECT_EQ(data.nodeCount, 5);
   const double nulls[] = {data.length, data.leftTemperature, data.rightTemperature,
                           data.conductivity, data.heatSource};
@@ -1059,7 +1066,7 @@ TEST_F(ReaderTest, ProblemDataFailures) {
   for (const Case& row : cases) {
     SCOPED_TRACE(printable(row.bytes));
     memoryDisk().files["dados.ent"] = row.bytes;
-    const std::optional<CapturedFailure> report = captureFailure([] { readProblemData(); });
+    const std::optional<CapturedFailure> report = captureFailure([] { readProblemData(dataFile()); });
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->letter, 'F');
     EXPECT_EQ(report->number, row.number);
@@ -1074,7 +1081,7 @@ TEST_F(ReaderTest, ProblemDataTakesOneOrThreePoints) {
   for (const char* count : {"1", "3"}) {
     memoryDisk().files["dados.ent"] = std::string(count) + "\n1\n2\n3\n4\n5\n6\n7\n8\nT\n";
     ProblemData data;
-    EXPECT_FALSE(captureFailure([&] { data = readProblemData(); }).has_value());
+    EXPECT_FALSE(captureFailure([&] { data = readProblemData(dataFile()); }).has_value());
     EXPECT_EQ(data.nodeCount, std::atoi(count));
     EXPECT_EQ(data.sectionArea, 8.0);
     EXPECT_EQ(std::string(data.title, 3), "T  ");
@@ -1082,7 +1089,7 @@ TEST_F(ReaderTest, ProblemDataTakesOneOrThreePoints) {
 }
 
 TEST_F(ReaderTest, ProblemDataMissingFileIsCreatedEmpty) {
-  const std::optional<CapturedFailure> report = captureFailure([] { readProblemData(); });
+  const std::optional<CapturedFailure> report = captureFailure([] { readProblemData(dataFile()); });
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->number, 6501);
   EXPECT_EQ(report->kind, StatementKind::read);
@@ -1106,7 +1113,7 @@ TEST_F(ProblemDataOnDisk, ExampleFile) {
     out << kExampleFile;
   }
   ProblemData data;
-  EXPECT_FALSE(captureFailure([&] { data = readProblemData(); }).has_value());
+  EXPECT_FALSE(captureFailure([&] { data = readProblemData(dataFile()); }).has_value());
   expectExampleValues(data);
   std::ifstream in("dados.ent", std::ios::binary);
   const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -1114,7 +1121,7 @@ TEST_F(ProblemDataOnDisk, ExampleFile) {
 }
 
 TEST_F(ProblemDataOnDisk, MissingFileIsCreatedEmpty) {
-  const std::optional<CapturedFailure> report = captureFailure([] { readProblemData(); });
+  const std::optional<CapturedFailure> report = captureFailure([] { readProblemData(dataFile()); });
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->number, 6501);
   ASSERT_TRUE(std::filesystem::exists("dados.ent"));

@@ -552,10 +552,11 @@ TEST(ExponentFieldDigits, SmallestDeficitAgreesWithBruteForce) {
 
 TEST(ExponentFieldDigits, NoDoubleReachesTheWindowOutsideTheIntegerScales) {
   // The fast route doubts its floor only when m P mod 2^sh >= 2^sh - m, i.e. when
-  // 2^sh - (m P mod 2^sh) <= m. Over every binade and every m < 2^53 that deficit
-  // stays above 2^53 except for 10^-22 .. 10^-1, where the doubted values are the
-  // exact integers (settled by divisibility) or go the exact route: so the exact
-  // route guards the fast one but no double needs it.
+  // 2^sh - (m P mod 2^sh) <= m < 2^53. Over every binade and every m < 2^53 that
+  // deficit stays above 2^57 (the bound the argument in exponent_field.cpp states)
+  // except for 10^-22 .. 10^-1, where the doubted values are the exact integers
+  // (settled by divisibility) or go the exact route: so the exact route guards the
+  // fast one but no double needs it.
   for (int q = -1074 - 52; q <= 1023 - 52; ++q) {
     const int n = q + 52;
     int t = static_cast<int>(std::floor(n * 0.30103));
@@ -568,7 +569,8 @@ TEST(ExponentFieldDigits, NoDoubleReachesTheWindowOutsideTheIntegerScales) {
     const Uint128 modulus = static_cast<Uint128>(1) << sh;
     const Uint128 product = (static_cast<Uint128>(entry.high) << 64) | entry.low;
     const Uint128 limit = (static_cast<Uint128>(1) << 53) - 1;
-    EXPECT_GT(smallestDeficit(product & (modulus - 1), modulus, limit), limit) << "q = " << q << ", 10^" << s;
+    const Uint128 bound = static_cast<Uint128>(1) << 57;
+    EXPECT_GT(smallestDeficit(product & (modulus - 1), modulus, limit), bound) << "q = " << q << ", 10^" << s;
   }
 }
 

@@ -22,15 +22,15 @@ void onSignal(int, siginfo_t* info, void*) {
   // The handler starts with the default, masked environment; keep it so.
   fedisableexcept(FE_ALL_EXCEPT);
   feclearexcept(FE_ALL_EXCEPT);
-  int number = 6101;
+  ArithmeticFault fault = ArithmeticFault::invalid;
   switch (info->si_code) {
-    case FPE_FLTDIV: number = 6103; break;
-    case FPE_FLTOVF: number = 6104; break;
-    case FPE_FLTINV: number = 6101; break;
-    case FPE_INTDIV: number = 6103; break;
-    default: number = 6101; break;
+    case FPE_FLTDIV: fault = ArithmeticFault::divideByZero; break;
+    case FPE_FLTOVF: fault = ArithmeticFault::overflow; break;
+    case FPE_FLTINV: fault = ArithmeticFault::invalid; break;
+    case FPE_INTDIV: fault = ArithmeticFault::divideByZero; break;
+    default: fault = ArithmeticFault::invalid; break;
   }
-  if (gOnTrap != nullptr) gOnTrap(number);
+  if (gOnTrap != nullptr) gOnTrap(fault);
   _exit(1);
 }
 
@@ -59,7 +59,7 @@ void suspendTraps(bool suspend) {
   }
 }
 
-double guardedPow(double x, double y, int* error) {
+double guardedPow(double x, double y, PowError* error) {
 #ifdef ZANDOVIR_HAVE_MXCSR
   // The control register is saved and restored directly: far cheaper than the
   // full floating-point environment, and pow runs once or twice per node.
@@ -69,15 +69,15 @@ double guardedPow(double x, double y, int* error) {
   const unsigned int flags = _mm_getcsr() & 0x3Fu;
   _mm_setcsr(saved & ~0x3Fu);
   if (flags & 0x01u) {
-    *error = 6201;
+    *error = PowError::domain;
   } else if (flags & 0x04u) {
-    *error = 6202;
+    *error = PowError::singularity;
   } else if (flags & 0x08u) {
-    *error = 6203;
+    *error = PowError::overflow;
   } else if (flags & 0x10u) {
-    *error = 6204;
+    *error = PowError::underflow;
   } else {
-    *error = 0;
+    *error = PowError::none;
   }
   return result;
 #else
@@ -85,15 +85,15 @@ double guardedPow(double x, double y, int* error) {
   feholdexcept(&saved);
   const double result = std::pow(x, y);
   if (fetestexcept(FE_INVALID)) {
-    *error = 6201;
+    *error = PowError::domain;
   } else if (fetestexcept(FE_DIVBYZERO)) {
-    *error = 6202;
+    *error = PowError::singularity;
   } else if (fetestexcept(FE_OVERFLOW)) {
-    *error = 6203;
+    *error = PowError::overflow;
   } else if (fetestexcept(FE_UNDERFLOW)) {
-    *error = 6204;
+    *error = PowError::underflow;
   } else {
-    *error = 0;
+    *error = PowError::none;
   }
   feclearexcept(FE_ALL_EXCEPT);
   fesetenv(&saved);

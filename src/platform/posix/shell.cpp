@@ -16,9 +16,6 @@
 namespace zandovir::platform {
 namespace {
 
-ExitMode gExitMode = ExitMode::askBeforeClosing;
-bool gTitlePushed = false;
-
 void writeAll(int descriptor, const char* text, std::size_t length) {
   while (length > 0) {
     const ssize_t count = write(descriptor, text, length);
@@ -87,11 +84,17 @@ void writeBox(int descriptor, const char* caption, const char* text) {
   writeText(descriptor, "\n");
 }
 
+// True once the terminal's own title is on its stack, until it comes back.
+bool& titlePushed() {
+  static bool pushed = false;
+  return pushed;
+}
+
 // Gives the terminal back the title it had before the program set its own, where
 // the terminal keeps a stack of titles (xterm's window operations 22 and 23).
 void restoreTitle() {
-  if (!gTitlePushed) return;
-  gTitlePushed = false;
+  if (!titlePushed()) return;
+  titlePushed() = false;
   const int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return;
   writeText(terminal, "\033[23;0t");
@@ -104,9 +107,9 @@ bool setCaption(const char* text) {
   // Only the controlling terminal gets the title escape, never a pipe or a file.
   const int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return false;
-  if (!gTitlePushed) {
+  if (!titlePushed()) {
     writeText(terminal, "\033[22;0t");  // keep the terminal's own title on its stack
-    gTitlePushed = true;
+    titlePushed() = true;
     std::atexit(restoreTitle);
   }
   writeText(terminal, "\033]0;");
@@ -150,13 +153,8 @@ void exitPrompt(const char* caption, const char* text) {
   closeConversation(conversation);
 }
 
-bool requestExitMode(int mode) {
-  if (mode < 1 || mode > 3) return false;
-  gExitMode = static_cast<ExitMode>(mode);
-  return true;
-}
-
-ExitMode currentExitMode() { return gExitMode; }
+// A terminal has no window to keep or close: the mode is only checked.
+bool requestExitMode(int mode) { return mode >= 1 && mode <= 3; }
 
 const char* programName() {
   static char name[256] = "zandovir";

@@ -66,20 +66,25 @@ bool isSquareRoot(const void* address) {
 }
 #endif
 
-// The report number of a floating-point exception, 0 when it is none of ours.
-int trapNumber(const EXCEPTION_POINTERS* info) {
+bool found(ArithmeticFault* out, ArithmeticFault fault) {
+  *out = fault;
+  return true;
+}
+
+// The fault of a floating-point exception; false when it is none of ours.
+bool trapFault(const EXCEPTION_POINTERS* info, ArithmeticFault* fault) {
   const DWORD code = info->ExceptionRecord->ExceptionCode;
   switch (code) {
     case EXCEPTION_FLT_INVALID_OPERATION:
 #if defined(__x86_64__)
-      if (isSquareRoot(info->ExceptionRecord->ExceptionAddress)) return 6108;
+      if (isSquareRoot(info->ExceptionRecord->ExceptionAddress)) return found(fault, ArithmeticFault::squareRoot);
 #endif
-      return 6101;
+      return found(fault, ArithmeticFault::invalid);
     case EXCEPTION_FLT_DIVIDE_BY_ZERO:
     case EXCEPTION_INT_DIVIDE_BY_ZERO:
-      return 6103;
+      return found(fault, ArithmeticFault::divideByZero);
     case EXCEPTION_FLT_OVERFLOW:
-      return 6104;
+      return found(fault, ArithmeticFault::overflow);
     case EXCEPTION_FLT_STACK_CHECK: {
       // The x87 status word's C1 bit tells a push onto a full stack from a pop of
       // an empty one.
@@ -88,7 +93,8 @@ int trapNumber(const EXCEPTION_POINTERS* info) {
 #else
       const unsigned status = info->ContextRecord->FloatSave.StatusWord;
 #endif
-      return (status & 0x0200u) != 0 ? 6110 : 6111;
+      *fault = (status & 0x0200u) != 0 ? ArithmeticFault::stackOverflow : ArithmeticFault::stackUnderflow;
+      return true;
     }
 #if defined(__x86_64__)
     case STATUS_FLOAT_MULTIPLE_FAULTS:
@@ -96,26 +102,28 @@ int trapNumber(const EXCEPTION_POINTERS* info) {
       // SSE reports several flags at once on some systems: read them from MXCSR.
       const unsigned flags = info->ContextRecord->MxCsr & 0x3Fu;
       if (flags & 0x01u) {
-        return isSquareRoot(info->ExceptionRecord->ExceptionAddress) ? 6108 : 6101;
+        *fault = isSquareRoot(info->ExceptionRecord->ExceptionAddress) ? ArithmeticFault::squareRoot
+                                                                          : ArithmeticFault::invalid;
+        return true;
       }
-      if (flags & 0x04u) return 6103;
-      if (flags & 0x08u) return 6104;
-      return 6101;
+      if (flags & 0x04u) return found(fault, ArithmeticFault::divideByZero);
+      if (flags & 0x08u) return found(fault, ArithmeticFault::overflow);
+      return found(fault, ArithmeticFault::invalid);
     }
 #endif
     default:
-      return 0;
+      return false;
   }
 }
 
 LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
   if (gOnTrap == nullptr || GetCurrentThreadId() != gRunThread) return EXCEPTION_CONTINUE_SEARCH;
-  const int number = trapNumber(info);
-  if (number == 0) return EXCEPTION_CONTINUE_SEARCH;
+  ArithmeticFault fault = ArithmeticFault::invalid;
+  if (!trapFault(info, &fault)) return EXCEPTION_CONTINUE_SEARCH;
   // The report runs right here, on the faulting thread; nothing in it may trap.
   _clearfp();
   setMasks(_MCW_EM);
-  gOnTrap(number);
+  gOnTrap(fault);
   return EXCEPTION_CONTINUE_SEARCH;  // not reached: the handler ends the process
 }
 
@@ -144,7 +152,7 @@ void suspendTraps(bool suspend) {
   }
 }
 
-double guardedPow(double x, double y, int* error) {
+double guardedPow(double x, double y, PowError* error) {
   unsigned int saved = 0;
   _controlfp_s(&saved, 0, 0);
   setMasks(_MCW_EM);
@@ -153,15 +161,15 @@ double guardedPow(double x, double y, int* error) {
   const unsigned flags = _clearfp();
   setMasks(saved & _MCW_EM);
   if (flags & kStatusInvalid) {
-    *error = 6201;
+    *error = PowError::domain;
   } else if (flags & kStatusZeroDivide) {
-    *error = 6202;
+    *error = PowError::singularity;
   } else if (flags & kStatusOverflow) {
-    *error = 6203;
+    *error = PowError::overflow;
   } else if (flags & kStatusUnderflow) {
-    *error = 6204;
+    *error = PowError::underflow;
   } else {
-    *error = 0;
+    *error = PowError::none;
   }
   return result;
 }

@@ -310,7 +310,6 @@ bool requestExitMode(int mode) {
   return true;
 }
 
-ExitMode currentExitMode() { return static_cast<ExitMode>(gExitMode); }
 
 const char* programName() {
   static char name[MAX_PATH] = "zandovir";
