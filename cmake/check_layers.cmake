@@ -12,6 +12,8 @@
 #   solver     textio, platform, records
 #   outputs    textio, platform, records
 #   run        solver, outputs, textio, platform, records    (the entry)
+#   study      run, solver, outputs, textio, platform, records
+#              (zandovir-study: an entry like run's, beside it)
 #
 # The Windows program's entry, src/platform/win32/entry/, is an entry like run's.
 cmake_minimum_required(VERSION 3.25)
@@ -20,13 +22,14 @@ if(NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "check_layers: give -DSOURCE_DIR=<folder holding src/>")
 endif()
 
-set(ROOMS records platform textio solver outputs run)
+set(ROOMS records platform textio solver outputs run study)
 set(USES_records "")
 set(USES_platform records)
 set(USES_textio platform records)
 set(USES_solver textio platform records)
 set(USES_outputs textio platform records)
 set(USES_run solver outputs textio platform records)
+set(USES_study run solver outputs textio platform records)
 set(USES_entry run platform records)
 set(OS_HEADERS windows.h winbase.h commctrl.h process.h io.h direct.h unistd.h fcntl.h
                signal.h csignal fenv.h cfenv spawn.h time.h pthread.h dlfcn.h

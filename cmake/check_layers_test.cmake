@@ -27,6 +27,9 @@ function(write_sound_tree root)
   file(WRITE "${root}/src/run/run_sequence.h" "#pragma once\n")
   file(WRITE "${root}/src/run/run_sequence.cpp"
        "#include \"run/run_sequence.h\"\n#include \"outputs/outputs.h\"\n#include \"solver/fields.h\"\n#include \"platform/platform.h\"\n")
+  file(WRITE "${root}/src/study/convergence.h" "#pragma once\n#include \"records/problem_data.h\"\n")
+  file(WRITE "${root}/src/study/main.cpp"
+       "#include \"study/convergence.h\"\n#include \"run/run_sequence.h\"\n#include \"solver/fields.h\"\n")
 endfunction()
 
 # Runs the check on the tree at root; `expected` is "pass" or a text its report must hold.
@@ -60,6 +63,11 @@ file(APPEND "${tree}/src/solver/fields.h" "#include \"run/problem_data.h\"\n")
 file(WRITE "${tree}/src/run/problem_data.h" "#pragma once\n#include \"textio/text_file.h\"\n")
 expect_check("solver includes run" "${tree}"
              "src/solver/fields.h includes run/problem_data.h: solver may use only")
+
+# The study stands beside the run: the run never sees it.
+write_sound_tree("${tree}")
+file(APPEND "${tree}/src/run/run_sequence.cpp" "#include \"study/convergence.h\"\n")
+expect_check("run includes study" "${tree}" "src/run/run_sequence.cpp includes study/convergence.h: run may use only")
 
 # The outputs took the run's labels while the run includes the outputs.
 write_sound_tree("${tree}")

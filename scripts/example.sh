@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds ZANDOVIR and runs the bundled example case in a fresh copy, run/example.
+# Builds ZANDOVIR (and zandovir-study) and runs the bundled example case in a fresh
+# copy, run/example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j2 --target zandovir >/dev/null
+cmake --build build -j2 --target zandovir zandovir-study >/dev/null
 rm -rf run/example
 mkdir -p run
 cp -r examples run/example

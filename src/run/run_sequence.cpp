@@ -28,13 +28,27 @@ struct Run {
 constexpr std::string_view kEditDataCommand = "notepad dados.ent";
 constexpr std::string_view kShowReportCommand = "notepad saida.txt";
 
-// Table, then plot script and gnuplot, for one field.
-void fieldStage(Run& run, Field field, const char* table, const char* script, std::string_view command,
-                const double* closedForm, const double* numerical) {
-  writeResultTable(run.work, table, run.report, field, run.data.nodeCount, run.fields.x, closedForm,
+// The table, plot script and viewer command of each field, in the order of Field.
+struct StageFiles {
+  const char* table;
+  const char* script;
+  std::string_view command;
+};
+constexpr StageFiles kStageFiles[] = {
+    {"T.dat", "T.gnu", "wgnuplot T.gnu"},
+    {"u.dat", "u.gnu", "wgnuplot u.gnu"},
+    {"e.dat", "e.gnu", "wgnuplot e.gnu"},
+    {"s.dat", "s.gnu", "wgnuplot s.gnu"},
+};
+
+// Table, then plot script and gnuplot, for one field. Context: the Run.
+void fieldStage(Field field, const double* closedForm, const double* numerical, void* context) {
+  Run& run = *static_cast<Run*>(context);
+  const StageFiles& files = kStageFiles[static_cast<int>(field)];
+  writeResultTable(run.work, files.table, run.report, field, run.data.nodeCount, run.fields.x, closedForm,
                    numerical);
-  refreshPlotScript(run.work, script, run.labels);
-  const bool launched = runCommand(command);
+  refreshPlotScript(run.work, files.script, run.labels);
+  const bool launched = runCommand(files.command);
   static_cast<void>(launched);  // stored, never tested
 }
 
@@ -51,23 +65,7 @@ void runSteps(Run& run) {
   buildCaseLabel(run.labels, data.title);                                          // 5
   openReport(run.report, run.labels);                                              // 6
   createFields(data.nodeCount, fields, run.system);                                // 7
-  buildGrid(data, fields);                                                         // 8
-  computeClosedForm(data, fields);                                                 // 9
-  buildThermalSystem(data, fields, run.system);                                    // 10
-  solveTridiagonal(data.nodeCount, run.system, fields.tNumeric);
-  fieldStage(run, Field::temperature, "T.dat", "T.gnu", "wgnuplot T.gnu",          // 11
-             fields.tAnalytic, fields.tNumeric);
-  buildMechanicalSystem(data, fields, run.system);                                 // 12
-  solveTridiagonal(data.nodeCount, run.system, fields.uNumeric);
-  fieldStage(run, Field::displacement, "u.dat", "u.gnu", "wgnuplot u.gnu",         // 13
-             fields.uAnalytic, fields.uNumeric);
-  computeStrain(data, fields);                                                     // 14
-  fieldStage(run, Field::strain, "e.dat", "e.gnu", "wgnuplot e.gnu",               // 15
-             fields.eAnalytic, fields.eNumeric);
-  computeStress(data, fields);                                                     // 16
-  fieldStage(run, Field::stress, "s.dat", "s.gnu", "wgnuplot s.gnu",               // 17
-             fields.sAnalytic, fields.sNumeric);
-  computeNumericForces(data, fields);                                              // 18
+  solveCase(data, fields, run.system, fieldStage, &run);                           // 8 to 18
   finishReport(run.report, fields);                                                // 19
   // The viewer's command goes through a 70-character field, trailing blanks and all.
   char reportViewerCommand[70];                                                    // 20
@@ -80,6 +78,23 @@ void runSteps(Run& run) {
 }
 
 }  // namespace
+
+void solveCase(const ProblemData& data, SolutionFields& fields, TridiagonalSystem& system, FieldStage stage,
+               void* context) {
+  buildGrid(data, fields);                                                         // 8
+  computeClosedForm(data, fields);                                                 // 9
+  buildThermalSystem(data, fields, system);                                        // 10
+  solveTridiagonal(data.nodeCount, system, fields.tNumeric);
+  if (stage != nullptr) stage(Field::temperature, fields.tAnalytic, fields.tNumeric, context);     // 11
+  buildMechanicalSystem(data, fields, system);                                     // 12
+  solveTridiagonal(data.nodeCount, system, fields.uNumeric);
+  if (stage != nullptr) stage(Field::displacement, fields.uAnalytic, fields.uNumeric, context);    // 13
+  computeStrain(data, fields);                                                     // 14
+  if (stage != nullptr) stage(Field::strain, fields.eAnalytic, fields.eNumeric, context);          // 15
+  computeStress(data, fields);                                                     // 16
+  if (stage != nullptr) stage(Field::stress, fields.sAnalytic, fields.sNumeric, context);          // 17
+  computeNumericForces(data, fields);                                              // 18
+}
 
 int runProgram() {
   platform::setStatus("Running");

@@ -1,0 +1,285 @@
+// zandovir-study run as a user runs it, in a scratch case folder beside zandovir.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/case_folder.h"
+
+namespace zandovir::study {
+namespace {
+
+using namespace ::zandovir::test;
+
+std::string studyBinary() { return ZANDOVIR_STUDY_BINARY; }
+
+// The heated bar: TL = 100, TR = 20, k = 50, Q = 10000, alpha = 1.2e-5, E = 2e11, A = 1e-4.
+std::string heatedBar(const std::string& n, const std::string& length = "1.0") {
+  return n + "\r\n" + length + "\r\n100\r\n20\r\n50\r\n1.0E4\r\n1.2E-5\r\n2.0E11\r\n1.0E-4\r\n'Barra aquecida'\r\n";
+}
+
+// The records of a file, without their CR LF ends.
+std::vector<std::string> records(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", from)) {
+    lines.push_back(bytes.substr(from, at - from));
+    from = at + 2;
+  }
+  EXPECT_EQ(from, bytes.size()) << "every record ends with CR LF";
+  return lines;
+}
+
+std::vector<double> numbers(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<double> values;
+  std::string word;
+  while (in >> word) values.push_back(std::strtod(word.c_str(), nullptr));
+  return values;
+}
+
+// Largest |numerical - closed form| of a result table (x, closed form, numerical).
+double largestTableError(const std::string& table) {
+  double largest = 0.0;
+  for (const std::string& row : records(table)) {
+    const std::vector<double> v = numbers(row);
+    EXPECT_EQ(v.size(), 3u) << row;
+    if (v.size() == 3) largest = std::fmax(largest, std::fabs(v[2] - v[1]));
+  }
+  return largest;
+}
+
+// True for the text of C's "%.6e" of a finite positive or zero value: d.dddddde+dd.
+bool isPercent6e(const std::string& word) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (word.size() < 12 || word.size() > 13 || !digit(word[0]) || word[1] != '.') return false;
+  for (std::size_t i = 2; i < 8; ++i) {
+    if (!digit(word[i])) return false;
+  }
+  if (word[8] != 'e' || (word[9] != '+' && word[9] != '-')) return false;
+  for (std::size_t i = 10; i < word.size(); ++i) {
+    if (!digit(word[i])) return false;
+  }
+  return true;
+}
+
+// A line of convergence.dat: n in decimal, then seven "%.6e" fields, one blank apart.
+bool isDataLine(const std::string& line) {
+  std::vector<std::string> words;
+  std::size_t from = 0;
+  for (std::size_t at = line.find(' '); at != std::string::npos; at = line.find(' ', from)) {
+    words.push_back(line.substr(from, at - from));
+    from = at + 1;
+  }
+  words.push_back(line.substr(from));
+  if (words.size() != 8 || words[0].empty() || words[0].find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (!isPercent6e(words[i])) return false;
+  }
+  return true;
+}
+
+TEST(Study, SmallStudyWritesTheTableTheDataAndThePlotAndLaunchesOnlyGnuplot) {
+  Scratch s;
+  s.put("dados.ent", heatedBar("11"));
+  const RunResult r = s.run(studyBinary(), "--max-nodes 161");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(r.launches, "wgnuplot convergence.gnu\n") << "no editor, one plot";
+  for (const char* name : {"saida.txt", "T.dat", "u.dat", "e.dat", "s.dat"}) EXPECT_FALSE(s.has(name)) << name;
+
+  const std::vector<std::string> lines = records(s.get("convergence.dat"));
+  ASSERT_EQ(lines.size(), 1u + 5u);
+  EXPECT_EQ(lines[0], "# n dx error_T error_u error_e error_s error_force_left error_force_right");
+  const int counts[] = {11, 21, 41, 81, 161};
+  for (std::size_t k = 0; k < 5; ++k) {
+    EXPECT_TRUE(isDataLine(lines[k + 1])) << lines[k + 1];
+    const std::vector<double> v = numbers(lines[k + 1]);
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_EQ(v[0], counts[k]);
+    EXPECT_EQ(v[1], std::strtod(lines[k + 1].substr(lines[k + 1].find(' ') + 1, 12).c_str(), nullptr));
+    // The strain error falls by four from one grid to the next.
+    if (k > 0) {
+      EXPECT_NEAR(numbers(lines[k])[4] / v[4], 4.0, 0.01) << lines[k + 1];
+    }
+  }
+
+  // Standard output: a heading line per table and one row per grid, same numbers.
+  EXPECT_NE(r.output.find("Convergence study of 'Barra aquecida': 5 grids of 11 to 161 nodes\n"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("Note:"), std::string::npos) << "a bar of unit length needs no note";
+  EXPECT_NE(r.output.find("order s\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("       161  6.250000e-03"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("    2.000    2.000\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Smallest stress error: "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("grows again"), std::string::npos) << "no rounding rise below 10^4 nodes";
+
+  const std::string script = s.get("convergence.gnu");
+  EXPECT_NE(script.find("plot 'convergence.dat' using 2:3"), std::string::npos) << script;
+  EXPECT_NE(script.find("'smallest stress error, n = 161'"), std::string::npos) << script;
+}
+
+TEST(Study, OneGridsStrainAndStressErrorsAreThoseOfZandovirsTables) {
+  Scratch run;
+  run.put("dados.ent", heatedBar("41"));
+  putScripts(run);
+  ASSERT_EQ(run.run(programBinary()).status, 0);
+  Scratch study;
+  study.put("dados.ent", heatedBar("41"));
+  const RunResult r = study.run(studyBinary(), "--max-nodes=41");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<std::string> lines = records(study.get("convergence.dat"));
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<double> v = numbers(lines[1]);
+  ASSERT_EQ(v.size(), 8u);
+  EXPECT_EQ(v[0], 41);
+  // The tables hold 16 significant digits; the study's %.6e holds 7: six must agree.
+  const double strain = largestTableError(run.get("e.dat"));
+  const double stress = largestTableError(run.get("s.dat"));
+  EXPECT_NEAR(v[4] / strain, 1.0, 5e-6) << lines[1] << " vs " << strain;
+  EXPECT_NEAR(v[5] / stress, 1.0, 5e-6) << lines[1] << " vs " << stress;
+  EXPECT_GT(strain, 0.0);
+  EXPECT_GT(stress, 0.0);
+}
+
+TEST(Study, ALengthOtherThanOneIsSaidOnceAtTheTop) {
+  Scratch s;
+  s.put("dados.ent", heatedBar("11", "2.0"));
+  const RunResult r = s.run(studyBinary(), "--max-nodes 21");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::size_t note = r.output.find("the closed form is the exact solution of a bar of unit length");
+  ASSERT_NE(note, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("unit length", note + 62), std::string::npos) << "said once";
+  EXPECT_LT(note, r.output.find("order s")) << "before the table";
+}
+
+TEST(Study, AFileGridAboveTheLimitIsStudiedAlone) {
+  Scratch s;
+  s.put("dados.ent", heatedBar("51"));
+  const RunResult r = s.run(studyBinary(), "--max-nodes 3");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(records(s.get("convergence.dat")).size(), 2u);
+  EXPECT_NE(r.output.find("Convergence study of 'Barra aquecida': 1 grid of 51 nodes\n"), std::string::npos)
+      << r.output;
+}
+
+struct CommandLineCase {
+  const char* name;
+  const char* args;
+  int status;
+  const char* shown;  // expected at the start of standard output (status 0) or in standard error
+};
+
+TEST(Study, CommandLine) {
+  const CommandLineCase cases[] = {
+      // name               args                  status  shown
+      {"help",              "--help",             0,      "Usage: zandovir-study [--max-nodes N]"},
+      {"short help",        "-h",                 0,      "Usage: zandovir-study [--max-nodes N]"},
+      {"version",           "--version",          0,      "zandovir-study 1."},
+      {"unknown",           "--fast",             2,      "zandovir-study: unknown argument '--fast'"},
+      {"no count",          "--max-nodes",        2,      "--max-nodes needs a whole number"},
+      {"two nodes",         "--max-nodes 2",      2,      "--max-nodes needs a whole number"},
+      {"not a number",      "--max-nodes=1e6",    2,      "--max-nodes needs a whole number"},
+      {"beyond 32 bits",    "--max-nodes 2147483648", 2,  "--max-nodes needs a whole number"},
+  };
+  for (const CommandLineCase& c : cases) {
+    Scratch s;
+    s.put("dados.ent", heatedBar("11"));
+    const RunResult r = s.run(studyBinary(), c.args);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    if (c.status == 0) {
+      EXPECT_EQ(r.output.rfind(c.shown, 0), 0u) << c.name << ": " << r.output;
+    } else {
+      EXPECT_NE(r.errors.find(c.shown), std::string::npos) << c.name << ": " << r.errors;
+    }
+    EXPECT_FALSE(s.has("convergence.dat")) << c.name << ": nothing is studied";
+    EXPECT_EQ(r.launches, "") << c.name;
+  }
+}
+
+// --- Failures: the same report and exit status as zandovir ----------------------
+
+// A case with TL = 0, TR = 100 and the given node count, length, conductivity and source.
+std::string badData(const std::string& n, const std::string& length, const std::string& k, const std::string& q) {
+  return dataFile(n, length, "0", "100", k, q);
+}
+
+struct BadCase {
+  const char* name;
+  std::string data;      // dados.ent, or "-" for none
+  bool tableWritten;     // the data were read: convergence.dat holds its header
+  std::string prefix = "";
+};
+
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
+
+class StudyFailures : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(StudyFailures, GiveZandovirsReportAndExitStatus) {
+  const BadCase& c = GetParam();
+  if (c.prefix.find("ulimit -v") != std::string::npos && builtWithAddressSanitizer()) {
+    GTEST_SKIP() << "an AddressSanitizer build cannot start under ulimit -v";
+  }
+  Scratch run;
+  Scratch study;
+  if (c.data != "-") {
+    run.put("dados.ent", c.data);
+    study.put("dados.ent", c.data);
+  }
+  putScripts(run);
+  const RunResult expected = run.run(programBinary(), "", c.prefix);
+  const RunResult actual = study.run(studyBinary(), "--max-nodes 100", c.prefix);
+  ASSERT_EQ(expected.status, 1) << expected.errors;
+  EXPECT_EQ(actual.status, expected.status);
+  EXPECT_EQ(actual.errors, expected.errors);
+  EXPECT_EQ(study.has("dados.ent"), run.has("dados.ent")) << "a missing file is created empty by both";
+  EXPECT_EQ(study.has("convergence.dat"), c.tableWritten);
+  if (c.tableWritten) {
+    EXPECT_EQ(records(study.get("convergence.dat")).size(), 1u) << "the header alone: the first grid failed";
+  }
+  EXPECT_FALSE(study.has("convergence.gnu"));
+  EXPECT_EQ(actual.launches, "") << "no plot after a failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StudyFailures,
+    ::testing::Values(
+        BadCase{"MissingData", "-", false},
+        BadCase{"NineValues", "51\n1.0\n0\n100\n45\n0\n1.2e-5\n2.1e11\n1e-4\n", false},
+        BadCase{"RealNodeCount", badData("10.5", "1", "45", "0"), false},
+        BadCase{"TwoNodes", badData("2", "1", "45", "0"), false},
+        BadCase{"BadReal", badData("11", "1.5.2", "45", "0"), false},
+        BadCase{"OneNode", badData("1", "1", "45", "0"), true},
+        BadCase{"OneNodeNoLength", badData("1", "0", "45", "0"), true},
+        BadCase{"NoConductivity", badData("11", "1", "0", "5"), true},
+        BadCase{"NoLength", badData("11", "0", "45", "0"), true},
+        BadCase{"StressOverflow", "11\n1\n0\n100\n45\n0\n1\n1e308\n1\n'x'\n", true},
+        BadCase{"SquareOverflow", badData("11", "1e160", "45", "0"), true},
+        BadCase{"HugeNodeCount", badData("2000000000", "1", "45", "0"), true}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+// One grid's arrays at a time: under 200 MB of address space the grid of 2^20 + 1
+// nodes (126 MB) still fits after all the smaller ones, which it would not if their
+// arrays were kept; the next one (252 MB) does not.
+TEST(Study, StorageRunningOutOnALargeGridKeepsTheRowsOfTheSmallerOnes) {
+  if (builtWithAddressSanitizer()) GTEST_SKIP() << "an AddressSanitizer build cannot start under ulimit -v";
+  Scratch s;
+  s.put("dados.ent", heatedBar("3"));
+  const RunResult r = s.run(studyBinary(), "", "ulimit -v 200000;");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, "run-time error\nF6772\n- insufficient memory: 251658360 bytes of arrays cannot be obtained\n");
+  const std::vector<std::string> lines = records(s.get("convergence.dat"));
+  ASSERT_EQ(lines.size(), 1u + 20u) << "the grids of 3 to 1048577 nodes";
+  EXPECT_EQ(lines.back().substr(0, 8), "1048577 ");
+  EXPECT_NE(r.output.find("   1048577 "), std::string::npos) << "the rows shown before the failure stay shown";
+  EXPECT_FALSE(s.has("convergence.gnu"));
+  EXPECT_EQ(r.launches, "");
+}
+
+}  // namespace
+}  // namespace zandovir::study
