@@ -118,6 +118,34 @@ TEST(Install, IntoAScratchPrefixTheProgramRunsTheInstalledExampleWithNothingOnPa
   expectSameRunAsTheBuildFolder(s, (prefix / "bin/zandovir").string(), prefix / "share/zandovir/examples");
 }
 
+#ifdef ZANDOVIR_STUDY_BINARY
+// The study is installed beside the program and launches its plot the same way:
+// through the adapters' folder after the user's PATH.
+TEST(Install, TheStudyIsInstalledBesideTheProgramAndFindsTheAdapters) {
+  Scratch s;
+  const fs::path prefix = s.root / "prefix";
+  ASSERT_EQ(shell(std::string(ZANDOVIR_CMAKE_COMMAND) + " --install " + shellQuote(ZANDOVIR_BUILD_DIR) +
+                  " --prefix " + shellQuote(prefix.string()) + " >" + shellQuote((s.root / "log").string()) + " 2>&1"),
+            0)
+      << readFile(s.root / "log");
+  expectExecutable(prefix / "bin/zandovir-study");
+  // Adapters that log how they were called stand in for the installed ones.
+  const fs::path adapters = fs::canonical(prefix / "libexec/zandovir");
+  const fs::path log = s.root / "launches";
+  for (const char* name : {"notepad", "wgnuplot"}) {
+    writeFile(adapters / name, "#!/bin/sh\necho \"${0##*/} $* PATH=$PATH\" >> " + shellQuote(log.string()) + "\n");
+  }
+  const fs::path folder = s.root / "study";
+  copyCase(prefix / "share/zandovir/examples", folder);
+  ASSERT_EQ(shell("cd " + shellQuote(folder.string()) + " && env PATH=/usr/bin:/bin " +
+                  shellQuote((prefix / "bin/zandovir-study").string()) + " --max-nodes 81 </dev/null >/dev/null 2>" +
+                  shellQuote((s.root / "err").string())),
+            0)
+      << readFile(s.root / "err");
+  EXPECT_EQ(readFile(log), "wgnuplot convergence.gnu PATH=/usr/bin:/bin:" + adapters.string() + "\n");
+}
+#endif
+
 // ---------------------------------------------------------------- the Debian package
 
 bool sanitizedBuild() { return builtWithAddressSanitizer(); }
@@ -167,6 +195,9 @@ TEST(Package, TheDebHoldsTheProgramTheAdaptersTheExampleAndTheManualPage) {
                             "./usr/share/doc/zandovir/README.md"}) {
     EXPECT_NE(contents.find(std::string(" ") + entry + "\n"), std::string::npos) << entry << " in\n" << contents;
   }
+#ifdef ZANDOVIR_STUDY_BINARY
+  EXPECT_NE(contents.find(" ./usr/bin/zandovir-study\n"), std::string::npos) << contents;
+#endif
   for (const char* program : {"./usr/bin/zandovir", "./usr/libexec/zandovir/notepad"}) {
     const std::size_t at = contents.find(program);
     ASSERT_NE(at, std::string::npos);
