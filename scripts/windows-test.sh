@@ -7,7 +7,9 @@
 #     the exit prompt answered No (then the frame closed) or Yes, exit status 1,
 #     the files left behind;
 #   - the shell's exit modes and the arithmetic traps, through a probe program;
-#   - the .zip that cpack makes: its contents, and its program on its example.
+#   - the .zip that cpack makes: its contents, and its program on its example;
+#   - the frame closed, and the session ended, while gnuplot shows a plot: the
+#     files keep every byte the run had written.
 # Needs the Debian packages g++-mingw-w64-x86-64-posix, wine, wine64, xvfb,
 # xdotool and x11-utils, besides cmake, g++ and libgtest-dev for the Linux build.
 # Every wait is bounded. Prints "N passed, N failed"; exits non-zero on a failure.
@@ -246,7 +248,7 @@ if box=$(window "run-time error " dialog 90); then
   frame=$(window ZANDOVIR frame 5)
   check "read failure: the box is owned by the frame" owned_by "$box" "$frame"
   check "read failure: the box shows F6501 with kind READ" \
-    box_text_shown read "F6501: READ() - end of file dados.ent reached during a read"
+    box_text_shown read "F6501: READ() - dados.ent ends before value 10 of 10 (the title); each value starts a line of its own"
   press "$box" Return
   if prompt=$(window zandovir dialog 30); then
     pass "read failure: the exit prompt \"zandovir\" appears"
@@ -436,5 +438,54 @@ if hold holder-deny "$CASE" saida.txt deny; then
 else
   fail "another program holds saida.txt with no sharing"
 fi
+
+# ---- 9. the frame closed, and the session ended, while gnuplot shows u.gnu -----
+# The run is abandoned, but the report keeps its header and the T and u blocks and
+# the finished tables are whole: exactly the start of the Linux build's files.
+# wgnuplot.bat holds u.gnu until release.flag appears.
+hold_u_case() {
+  make_case "$1"
+  printf '@echo wgnuplot %%*>>launches.log\r\n@if not "%%1"=="u.gnu" goto :eof\r\n@echo held>held.flag\r\n:wait\r\n@if not exist release.flag goto wait\r\n' \
+    >"$1/wgnuplot.bat"
+}
+held_u() {
+  local end=$((SECONDS + 120))
+  while [ $SECONDS -lt $end ]; do
+    [ -e "$1/held.flag" ] && return 0
+    sleep 0.3
+  done
+  return 1
+}
+# The Linux report cut where its strain block starts (an empty record, its heading).
+report_through_u() {
+  local at
+  at=$(grep -abo 'DEFORMA' "$WORK/example-linux/saida.txt" | head -1 | cut -d: -f1) || return 1
+  head -c $((at - 12)) "$WORK/example-linux/saida.txt"
+}
+kept_through_u() {
+  same_file <(report_through_u) "$1/saida.txt" &&
+    same_file "$WORK/example-linux/T.dat" "$1/T.dat" && same_file "$WORK/example-linux/u.dat" "$1/u.dat" &&
+    same_file "$WORK/example-linux/u.gnu" "$1/u.gnu" && no_file "$1/e.dat"
+}
+for ending in frame session; do
+  CASE=$WORK/abandoned-$ending
+  hold_u_case "$CASE"
+  start "abandoned-$ending" "$CASE" "$FIXED_EXE" "${CLOCK[@]}"
+  if held_u "$CASE" && frame=$(window ZANDOVIR frame 30); then
+    if [ $ending = frame ]; then
+      # The frame's close box; the keyboard does not reach the frame while the
+      # interpreter's console is up.
+      (cd "$CASE" && timeout 60 wine "$PROBE_EXE" close ZANDOVIR >/dev/null 2>&1)
+    else
+      timeout 60 wine wineboot --end-session >/dev/null 2>&1
+    fi
+    check "$ending ended during a run: exit status 1" exits_with "abandoned-$ending" 60 1
+    check "$ending ended during a run: the report through the u block and the T and u tables kept" \
+      kept_through_u "$CASE"
+  else
+    fail "$ending ended during a run: gnuplot shows u.gnu"
+  fi
+  touch "$CASE/release.flag"
+done
 
 finish

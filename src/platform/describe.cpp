@@ -10,6 +10,7 @@ const char* describe(SysError error) {
     case SysError::tooManyFiles: return "too many open files";
     case SysError::exists: return "the file appeared before it could be created";
     case SysError::diskFull: return "the disk is full";
+    case SysError::sizeLimit: return "the file has reached the largest size allowed (file-size limit)";
     case SysError::writeRefused: return "the system refused the write";
     case SysError::other: return "input/output error";
   }

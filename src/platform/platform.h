@@ -16,6 +16,7 @@ enum class SysError {
   tooManyFiles,   // the process or the system has no handle left
   exists,         // exclusive creation met an existing name
   diskFull,       // no space (or quota) left for the bytes
+  sizeLimit,      // the file would pass the largest size allowed to it (ulimit -f)
   writeRefused,   // the system refused the write for a reason of access
   other,          // anything else; still a failure
 };
@@ -94,6 +95,19 @@ bool requestExitMode(int mode);
 const char* programName();
 // Ends the process at once with the given code; buffers are the caller's business.
 [[noreturn]] void terminateProcess(int code);
+
+// Writes out what the run has produced so far, for a process ended from outside
+// the run. It runs in a signal handler (POSIX) or while the run's thread is held
+// (Windows): it may allocate nothing, take no lock and call only the file table.
+using WriteOutHandler = void (*)();
+
+// Prepares the process before its first file is opened: the standard descriptors
+// are open (on the null device where they were closed), so that no file of the run
+// takes their place; a file-size limit makes the write fail instead of ending the
+// process; and an interruption from outside (POSIX: SIGINT, SIGTERM, SIGHUP that
+// are not ignored; Windows: the frame window closed or the session ending while
+// the run works) calls `writeOut` before the process ends as it would have.
+void guardProcess(WriteOutHandler writeOut);
 
 // Memory the process can really use, in bytes (limits, control group, physical
 // memory, whichever is least); UINT64_MAX when nothing limits it.

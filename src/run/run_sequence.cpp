@@ -97,6 +97,8 @@ void solveCase(const ProblemData& data, SolutionFields& fields, TridiagonalSyste
 }
 
 int runProgram() {
+  // Before any file is opened: standard descriptors, file-size limit, interruptions.
+  platform::guardProcess(writeOutOpenFilesNow);
   platform::setStatus("Running");
   setUpRunArithmetic();
   Run run;

@@ -59,6 +59,11 @@ constexpr char kOverflowDigits[] = "1797693134862315807937289";
 enum class ScanMode { plain, parenthesised, quoted };
 
 struct ReaderState {
+  // The value as written, for a failure report: its bytes from the first that is
+  // no blank (the first kShownValueBytes of them kept), and the record it starts in.
+  char asWritten[kShownValueBytes];
+  std::size_t asWrittenLength = 0;
+  std::uint64_t line = 0;  // 0 until the value's first byte
   bool endedAtRecordEnd = false;
   bool repeatTaken = false;  // a repeat count was taken in this value
   ScanMode mode = ScanMode::plain;
@@ -310,7 +315,8 @@ FailureCode takeRepeatCount(ReaderState& state) {
   if (state.repeatTaken) return FailureCode::repeatCountTwice;
   std::int32_t count = 0;
   if (const FailureCode failure = convertInteger(state.workArea, state.workLength, &count); failure != kOk) {
-    return failure;
+    // Mostly an unquoted title holding "*" (Caso*1): the report says so.
+    return failure == FailureCode::integerBadCharacter ? FailureCode::repeatCountNotInteger : failure;
   }
   // A count below one repeats nothing; 0 (also an empty count) is the case the
   // reader is known for, a negative count is refused alike.
@@ -367,6 +373,20 @@ FailureCode unquotedCharacter(ReaderState& state, unsigned char c, bool* ended) 
   return kOk;
 }
 
+// Keeps byte c of the value as written; leading blanks are not part of it. True
+// when c was kept.
+bool keepAsWritten(const TextFile& file, ReaderState& state, unsigned char c) {
+  if (state.line == 0) {
+    if (c == ' ' || c == '\t') return false;
+    state.line = file.recordsTaken + 1;
+  }
+  if (state.asWrittenLength < kShownValueBytes) state.asWritten[state.asWrittenLength] = static_cast<char>(c);
+  ++state.asWrittenLength;
+  return true;
+}
+
+bool isSeparator(unsigned char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+
 // Scans one value (see the grammar above); on return the work area or the quoted
 // target holds its characters.
 FailureCode scanValue(TextFile& file, ReaderState& state, QuotedTarget quoted) {
@@ -375,9 +395,12 @@ FailureCode scanValue(TextFile& file, ReaderState& state, QuotedTarget quoted) {
   state.mode = ScanMode::plain;
   state.endedAtRecordEnd = false;
   state.repeatTaken = false;
+  state.asWrittenLength = 0;
+  state.line = 0;
   for (bool ended = false; !ended;) {
     unsigned char c = 0;
     if (const FailureCode failure = fetch(file, &c); failure != kOk) return failure;
+    const bool kept = !isRecordEnd(c) && keepAsWritten(file, state, c);
     if (isRecordEnd(c)) {
       if (const FailureCode failure = passRecordEnd(file); failure != kOk) return failure;
       if (state.mode == ScanMode::quoted) {
@@ -387,10 +410,12 @@ FailureCode scanValue(TextFile& file, ReaderState& state, QuotedTarget quoted) {
       if (state.workLength > 0) state.endedAtRecordEnd = true;
       c = ' ';
     }
-    const FailureCode failure = state.mode == ScanMode::quoted
-                                    ? quotedCharacter(file, state, quoted, c, &ended)
-                                    : unquotedCharacter(state, c, &ended);
+    const bool wasQuoted = state.mode == ScanMode::quoted;
+    const FailureCode failure = wasQuoted ? quotedCharacter(file, state, quoted, c, &ended)
+                                          : unquotedCharacter(state, c, &ended);
     if (failure != kOk) return failure;
+    // The separator that ends an unquoted value is not part of it.
+    if (ended && kept && !wasQuoted && isSeparator(c)) --state.asWrittenLength;
   }
   return kOk;
 }
@@ -408,8 +433,7 @@ FailureCode finishRead(TextFile& file, const ReaderState& state) {
 
 // --- Read operations --------------------------------------------------------------
 
-FailureCode scanIntegerValue(TextFile& file, std::int32_t* target) {
-  ReaderState state;
+FailureCode scanIntegerValue(TextFile& file, ReaderState& state, std::int32_t* target) {
   FailureCode failure = scanValue(file, state, QuotedTarget{});
   if (failure == kOk && !isNull(state)) {
     if (state.mode != ScanMode::plain) return FailureCode::quotedNumber;
@@ -418,8 +442,7 @@ FailureCode scanIntegerValue(TextFile& file, std::int32_t* target) {
   return failure != kOk ? failure : finishRead(file, state);
 }
 
-FailureCode scanRealValue(TextFile& file, double* target) {
-  ReaderState state;
+FailureCode scanRealValue(TextFile& file, ReaderState& state, double* target) {
   FailureCode failure = scanValue(file, state, QuotedTarget{});
   if (failure == kOk && !isNull(state)) {
     if (state.mode != ScanMode::plain) return FailureCode::quotedNumber;
@@ -429,9 +452,8 @@ FailureCode scanRealValue(TextFile& file, double* target) {
 }
 
 // Precondition: width >= 0 and target has room for width characters.
-FailureCode scanTextValue(TextFile& file, char* target, int width) {
+FailureCode scanTextValue(TextFile& file, ReaderState& state, char* target, int width) {
   assert(width >= 0);
-  ReaderState state;
   if (const FailureCode failure = scanValue(file, state, QuotedTarget{target, width}); failure != kOk) {
     return failure;
   }
@@ -448,45 +470,101 @@ FailureCode scanTextValue(TextFile& file, char* target, int width) {
   return finishRead(file, state);
 }
 
-// Ends the run with the failure of a read operation on `file`.
-void failRead(const TextFile& file, FailureCode failure) {
-  if (failure != kOk) reportFailure(failure, FailureDetail{file.name, file.lastError});
+// The end of the data during a read of `name`: in the problem data file, the report
+// says which value is missing and why; elsewhere the plain end-of-file report.
+FailureCode endOfDataFailure(const TextFile& file, const ReaderState& state, const ValueName& name) {
+  if (name.ordinal == 0) return FailureCode::readPastEnd;
+  if (file.created) return FailureCode::dataFileCreatedEmpty;
+  if (state.mode == ScanMode::quoted) return FailureCode::dataFileEndsInQuotes;
+  return FailureCode::dataFileEndsBeforeValue;
+}
+
+// Ends the run with the failure of a read operation on `file`, if there was one:
+// the file, the line and the value as written, and which value it was.
+void failRead(const TextFile& file, const ReaderState& state, const ValueName& name, FailureCode failure) {
+  if (failure == kOk) return;
+  if (failure == FailureCode::readPastEnd) failure = endOfDataFailure(file, state, name);
+  FailureDetail detail{file.name, file.lastError};
+  detail.line = state.line;
+  detail.quantity = name.quantity;
+  detail.ordinal = name.ordinal;
+  detail.value = state.asWritten;
+  detail.valueLength = state.asWrittenLength;
+  reportFailure(failure, detail);
 }
 
 }  // namespace
 
 int scanInteger(TextFile& file, std::int32_t* target) {
-  return failureNumber(scanIntegerValue(file, target));
+  ReaderState state;
+  return failureNumber(scanIntegerValue(file, state, target));
 }
 
-int scanReal(TextFile& file, double* target) { return failureNumber(scanRealValue(file, target)); }
+int scanReal(TextFile& file, double* target) {
+  ReaderState state;
+  return failureNumber(scanRealValue(file, state, target));
+}
 
 int scanText(TextFile& file, char* target, int width) {
-  return failureNumber(scanTextValue(file, target, width));
+  ReaderState state;
+  return failureNumber(scanTextValue(file, state, target, width));
 }
 
-void readInteger(TextFile& file, std::int32_t* target) { failRead(file, scanIntegerValue(file, target)); }
+void readInteger(TextFile& file, std::int32_t* target, const ValueName& name) {
+  ReaderState state;
+  failRead(file, state, name, scanIntegerValue(file, state, target));
+}
 
-void readReal(TextFile& file, double* target) { failRead(file, scanRealValue(file, target)); }
+void readReal(TextFile& file, double* target, const ValueName& name) {
+  ReaderState state;
+  failRead(file, state, name, scanRealValue(file, state, target));
+}
 
-void readText(TextFile& file, char* target, int width) { failRead(file, scanTextValue(file, target, width)); }
+void readText(TextFile& file, char* target, int width, const ValueName& name) {
+  ReaderState state;
+  failRead(file, state, name, scanTextValue(file, state, target, width));
+}
 
 ProblemData readProblemData(TextFile& file) {
+  // The ten values in the README's words, in the order of the file.
+  static constexpr ValueName kNames[10] = {
+      {1, "number of grid points"},
+      {2, "bar length L"},
+      {3, "temperature at x = 0"},
+      {4, "temperature at the right end"},
+      {5, "thermal conductivity k"},
+      {6, "heat source Q"},
+      {7, "thermal expansion coefficient"},
+      {8, "Young's modulus E"},
+      {9, "cross-section area A"},
+      {10, "the title"},
+  };
   ProblemData data;
   openTextFile(file, "dados.ent");
-  readInteger(file, &data.nodeCount);
-  readReal(file, &data.length);
-  readReal(file, &data.leftTemperature);
-  readReal(file, &data.rightTemperature);
-  readReal(file, &data.conductivity);
-  readReal(file, &data.heatSource);
-  readReal(file, &data.expansionCoefficient);
-  readReal(file, &data.youngsModulus);
-  readReal(file, &data.sectionArea);
-  readText(file, data.title, static_cast<int>(sizeof data.title));
+  // The node count's line, for the report of a count too small.
+  ReaderState first;
+  failRead(file, first, kNames[0], scanIntegerValue(file, first, &data.nodeCount));
+  const std::uint64_t nodeCountLine = first.line;
+  readReal(file, &data.length, kNames[1]);
+  readReal(file, &data.leftTemperature, kNames[2]);
+  readReal(file, &data.rightTemperature, kNames[3]);
+  readReal(file, &data.conductivity, kNames[4]);
+  readReal(file, &data.heatSource, kNames[5]);
+  readReal(file, &data.expansionCoefficient, kNames[6]);
+  readReal(file, &data.youngsModulus, kNames[7]);
+  readReal(file, &data.sectionArea, kNames[8]);
+  readText(file, data.title, static_cast<int>(sizeof data.title), kNames[9]);
   closeTextFile(file);
   // One point still reaches the grid, where its spacing divides by zero.
-  if (data.nodeCount == 2 || data.nodeCount <= 0) reportFailure(FailureCode::tooFewNodes);
+  if (data.nodeCount == 2 || data.nodeCount <= 0) {
+    char count[12];
+    const std::to_chars_result written = std::to_chars(count, count + sizeof count, data.nodeCount);
+    FailureDetail detail{file.name};
+    detail.line = nodeCountLine;
+    detail.value = count;
+    detail.valueLength = static_cast<std::size_t>(written.ptr - count);
+    reportFailure(FailureCode::tooFewNodes, detail);
+  }
   return data;
 }
 

@@ -16,10 +16,19 @@ int scanInteger(TextFile& file, std::int32_t* target);
 int scanReal(TextFile& file, double* target);
 int scanText(TextFile& file, char* target, int width);
 
-// The same operations at run level: any failure ends the run (kind READ).
-void readInteger(TextFile& file, std::int32_t* target);
-void readReal(TextFile& file, double* target);
-void readText(TextFile& file, char* target, int width);
+// Which value a read operation takes, for its failure report: its place among the
+// ten values of the problem data file (0 for a value of no such file) and what it
+// is, in the README's words.
+struct ValueName {
+  int ordinal = 0;
+  const char* quantity = "a value";
+};
+
+// The same operations at run level: any failure ends the run (kind READ) with a
+// report that names the file, the line, the value as written and `name`.
+void readInteger(TextFile& file, std::int32_t* target, const ValueName& name = {});
+void readReal(TextFile& file, double* target, const ValueName& name = {});
+void readText(TextFile& file, char* target, int width, const ValueName& name = {});
 
 // Opens dados.ent in the current folder through `file` (closed on entry), reads the
 // ten values and closes it. A node count of 2, 0 or less is refused here, before any

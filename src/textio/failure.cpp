@@ -43,6 +43,25 @@ bool isFileFamily(StatementKind kind) {
          kind == StatementKind::read || kind == StatementKind::write;
 }
 
+// Appends a value as written, so that the report stays one printable line: bytes
+// outside printable ASCII (controls, a byte-order mark, code page 1252 letters) and
+// the backslash itself as \xNN, a long value cut after kShownValueBytes bytes with "..." after it.
+void appendShownValue(const FailureDetail& detail, char* out, std::size_t capacity, std::size_t* length) {
+  const std::size_t shown = detail.valueLength < kShownValueBytes ? detail.valueLength : kShownValueBytes;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < shown && detail.value != nullptr; ++i) {
+    const unsigned char byte = static_cast<unsigned char>(detail.value[i]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      const char plain[1] = {static_cast<char>(byte)};
+      append(out, capacity, length, std::string_view(plain, 1));
+    } else {
+      const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0x0F]};
+      append(out, capacity, length, std::string_view(escaped, 4));
+    }
+  }
+  if (detail.valueLength > shown) append(out, capacity, length, "...");
+}
+
 // Appends the value of one placeholder (its name without braces); false when the
 // name is none of FailureDetail's.
 bool appendPlaceholder(std::string_view name, const FailureDetail& detail, char* out,
@@ -55,6 +74,17 @@ bool appendPlaceholder(std::string_view name, const FailureDetail& detail, char*
     char digits[24] = {};
     const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, detail.bytes);
     append(out, capacity, length, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+  } else if (name == "line" || name == "records" || name == "ordinal") {
+    const std::uint64_t number = name == "line"      ? detail.line
+                                 : name == "records" ? detail.records
+                                                     : static_cast<std::uint64_t>(detail.ordinal);
+    char digits[24] = {};
+    const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
+    append(out, capacity, length, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+  } else if (name == "quantity") {
+    append(out, capacity, length, detail.quantity != nullptr ? detail.quantity : "");
+  } else if (name == "value") {
+    appendShownValue(detail, out, capacity, length);
   } else {
     return false;
   }
@@ -142,8 +172,10 @@ std::size_t composeFailureText(const FailureReport& report, char* out, std::size
 }
 
 FailureCode closeWriteFailure(platform::SysError error) {
-  return error == platform::SysError::diskFull ? FailureCode::closeWriteDiskFull
-                                               : FailureCode::closeWriteFailed;
+  // A file-size limit is a full medium for that file.
+  return (error == platform::SysError::diskFull || error == platform::SysError::sizeLimit)
+             ? FailureCode::closeWriteDiskFull
+             : FailureCode::closeWriteFailed;
 }
 
 void setFailureInterceptor(FailureInterceptor interceptor) { gInterceptor = interceptor; }
@@ -172,12 +204,13 @@ void reportFailure(FailureCode code, const FailureDetail& detail) {
 }
 
 void closeAllTextFilesAtExit() {
-  while (TextFile* file = takeOpenFile()) {
+  // Each file stays in the table until its bytes are out, for an interruption that
+  // comes meanwhile (writeOutOpenFilesNow).
+  while (TextFile* file = firstOpenFile()) {
     const platform::SysError error = tryFlush(*file);
     // The exit is already under way: show the box, then go on closing.
     if (error != platform::SysError::none) showCloseFailure(*file, error);
-    platform::fileOps().close(file->handle);
-    file->mode = FileMode::closed;
+    tryCloseTextFile(*file);
   }
 }
 

@@ -21,7 +21,18 @@ struct FailureDetail {
   const char* file = nullptr;                                     // {file}
   platform::SysError reason = platform::SysError::none;           // {reason}
   std::uint64_t bytes = 0;                                        // {bytes}
+  std::uint64_t line = 0;                                         // {line}, counted from 1
+  const char* quantity = nullptr;                                 // {quantity}, the README's words
+  int ordinal = 0;                                                // {ordinal}, the value's place
+  std::uint64_t records = 0;                                      // {records}
+  // {value}: a value as written, `valueLength` bytes of which the first (at most
+  // kShownValueBytes) are at `value`. Shown cut, with unprintable bytes escaped.
+  const char* value = nullptr;
+  std::size_t valueLength = 0;
 };
+
+// The bytes of a value a report shows; a longer one is cut and ends in "...".
+constexpr std::size_t kShownValueBytes = 32;
 
 // The message of a failure: its table message with the placeholders filled from
 // detail, into out (zero-terminated, cut to capacity); returns its length.

@@ -6,7 +6,10 @@
 //
 // A message may hold placeholders that reportFailure fills from the FailureDetail
 // of the report: {file} (the file's name), {reason} (the system's reason, from
-// platform::describe) and {bytes} (a byte count in decimal). A new kind of detail is
+// platform::describe), {bytes} (a byte count in decimal), {line} (a record number
+// counted from 1, as an editor shows it), {quantity} (which of the ten values, in
+// the README's words), {ordinal} (its place among them), {records} (a count of
+// records) and {value} (a value as written, cut and escaped to print). A new kind of detail is
 // a new field of FailureDetail and a new placeholder; the table stays the one place
 // where a message is worded.
 #pragma once
@@ -30,7 +33,14 @@ enum class FailureCode : std::uint8_t {
   repeatCountZero,
   repeatCountTwice,
   quotedNumber,
+  repeatCountNotInteger,
   tooFewNodes,
+  dataFileCreatedEmpty,
+  dataFileEndsBeforeValue,
+  dataFileEndsInQuotes,
+  // The plot scripts (READ).
+  plotScriptCreatedEmpty,
+  plotScriptTooShort,
   // The file layer.
   readFailed,
   readPastEnd,
@@ -83,16 +93,41 @@ struct FailureEntry {
 
 inline constexpr FailureEntry kFailureTable[] = {
     {FailureCode::none, 'F', 0, StatementKind::none, ""},
-    {FailureCode::integerOutOfRange, 'F', 6100, StatementKind::read, "integer value out of range in file {file}"},
-    {FailureCode::integerBadCharacter, 'F', 6101, StatementKind::read, "invalid character in an integer value in file {file}"},
-    {FailureCode::realOutOfRange, 'F', 6102, StatementKind::read, "real value out of range in file {file}"},
-    {FailureCode::realInvalid, 'F', 6103, StatementKind::read, "invalid real value in file {file}"},
-    {FailureCode::basedIntegerSecondSign, 'F', 6302, StatementKind::read, "second number sign in a based integer in file {file}"},
-    {FailureCode::basedIntegerBadBase, 'F', 6303, StatementKind::read, "base of an integer outside 2 to 36 in file {file}"},
-    {FailureCode::repeatCountZero, 'F', 6502, StatementKind::read, "repeat count of zero in file {file}"},
-    {FailureCode::repeatCountTwice, 'F', 6503, StatementKind::read, "two repeat counts in one value in file {file}"},
-    {FailureCode::quotedNumber, 'F', 6504, StatementKind::read, "quoted or parenthesised value for a number in file {file}"},
-    {FailureCode::tooFewNodes, 'F', 6100, StatementKind::read, "the number of grid points must be at least 3"},
+    {FailureCode::integerOutOfRange, 'F', 6100, StatementKind::read,
+     "\"{value}\" is beyond the integer range -2147483648 to 2147483647 ({quantity}, line {line} of {file})"},
+    {FailureCode::integerBadCharacter, 'F', 6101, StatementKind::read,
+     "\"{value}\" is not an integer ({quantity}, line {line} of {file})"},
+    {FailureCode::realOutOfRange, 'F', 6102, StatementKind::read,
+     "\"{value}\" is too large for a real number ({quantity}, line {line} of {file})"},
+    {FailureCode::realInvalid, 'F', 6103, StatementKind::read,
+     "\"{value}\" is not a real number ({quantity}, line {line} of {file})"},
+    {FailureCode::basedIntegerSecondSign, 'F', 6302, StatementKind::read,
+     "\"{value}\" has a second \"#\" ({quantity}, line {line} of {file})"},
+    {FailureCode::basedIntegerBadBase, 'F', 6303, StatementKind::read,
+     "\"{value}\" has a base outside 2 to 36 before its \"#\" ({quantity}, line {line} of {file})"},
+    {FailureCode::repeatCountZero, 'F', 6502, StatementKind::read,
+     "\"{value}\" repeats a value zero times; a repeat count before \"*\" is at least 1 ({quantity}, line {line} of {file})"},
+    {FailureCode::repeatCountTwice, 'F', 6503, StatementKind::read,
+     "\"{value}\" has two repeat counts; a value takes one \"*\" at most ({quantity}, line {line} of {file})"},
+    {FailureCode::quotedNumber, 'F', 6504, StatementKind::read,
+     "\"{value}\" is quoted or in parentheses; a number is written without them ({quantity}, line {line} of {file})"},
+    {FailureCode::repeatCountNotInteger, 'F', 6101, StatementKind::read,
+     "\"{value}\": what stands before \"*\" is a repeat count and must be a whole number; quote a title "
+     "that holds \"*\" ({quantity}, line {line} of {file})"},
+    {FailureCode::tooFewNodes, 'F', 6100, StatementKind::read,
+     "the number of grid points is {value}; it must be at least 3 (line {line} of {file})"},
+    {FailureCode::dataFileCreatedEmpty, 'F', 6501, StatementKind::read,
+     "{file} was missing and has been created empty; put the ten values in it, each at the start of a line"},
+    {FailureCode::dataFileEndsBeforeValue, 'F', 6501, StatementKind::read,
+     "{file} ends before value {ordinal} of 10 ({quantity}); each value starts a line of its own"},
+    {FailureCode::dataFileEndsInQuotes, 'F', 6501, StatementKind::read,
+     "{file} ends inside the quoted value that starts on line {line} ({quantity}); it needs its closing quote"},
+    {FailureCode::plotScriptCreatedEmpty, 'F', 6501, StatementKind::read,
+     "{file} was missing and has been created empty: its first six lines must be your plot commands "
+     "(examples/ has a {file} to start from)"},
+    {FailureCode::plotScriptTooShort, 'F', 6501, StatementKind::read,
+     "{file} has {records} of the 6 lines it needs: its first six lines are your plot commands "
+     "(examples/ has a {file} to start from)"},
     {FailureCode::readFailed, 'F', 6500, StatementKind::read, "cannot read file {file}: {reason}"},
     {FailureCode::readPastEnd, 'F', 6501, StatementKind::read, "end of file {file} reached during a read"},
     {FailureCode::openFailed, 'F', 6414, StatementKind::open, "cannot open file {file}: {reason}"},

@@ -1,5 +1,6 @@
 #include "textio/text_file.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace zandovir {
@@ -13,7 +14,9 @@ using platform::SysError;
 constexpr int kMaxOpenFiles = 16;
 TextFile* gOpenFiles[kMaxOpenFiles] = {};
 
+// Each file is whole before its slot shows it to writeOutOpenFilesNow.
 bool registerFile(TextFile* file) {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   for (TextFile*& slot : gOpenFiles) {
     if (slot == nullptr) {
       slot = file;
@@ -43,10 +46,13 @@ SysError trySwitchToWriting(TextFile& file) {
   SysError error = platform::fileOps().seek(file.handle, position);
   if (error == SysError::none) error = platform::fileOps().setLength(file.handle, position);
   if (error != SysError::none) return error;
-  file.mode = FileMode::writing;
+  // The buffer is emptied before the mode says writing: an interruption in between
+  // must not write the bytes read back past the cut.
   file.bufferStart = position;
   file.bufferCount = 0;
   file.readIndex = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  file.mode = FileMode::writing;
   return SysError::none;
 }
 
@@ -77,6 +83,7 @@ SysError tryOpenTextFile(TextFile& file, const char* name, bool* alreadyOpen) {
     error = ops.createNew(name, &file.handle);
     if (error != SysError::none) return error;
     file.mode = FileMode::writing;
+    file.created = true;
   }
   platform::FileIdentity identity;
   if (ops.identify(file.handle, &identity) == SysError::none) {
@@ -114,12 +121,14 @@ IoStatus tryNextByte(TextFile& file, unsigned char* byte) {
   if (file.readIndex < file.bufferCount) {
     *byte = file.buffer[file.readIndex++];
     file.lastWasLineFeed = *byte == '\n';
+    if (*byte == '\n') ++file.recordsTaken;
     return IoStatus::ok;
   }
   // A last record without its LF is still complete: the reader sees one LF that
   // is not in the file and never counts in positions.
   if (!file.lastWasLineFeed && !file.supplyLineEnd) {
     file.supplyLineEnd = true;
+    ++file.recordsTaken;
     *byte = '\n';
     return IoStatus::ok;
   }
@@ -129,9 +138,10 @@ IoStatus tryNextByte(TextFile& file, unsigned char* byte) {
 void ungetByte(TextFile& file) {
   if (file.supplyLineEnd && file.readIndex == file.bufferCount) {
     file.supplyLineEnd = false;  // the supplied LF is handed out again
+    --file.recordsTaken;
     return;
   }
-  if (file.readIndex > 0) --file.readIndex;
+  if (file.readIndex > 0 && file.buffer[--file.readIndex] == '\n') --file.recordsTaken;
 }
 
 IoStatus trySkipRecord(TextFile& file) {
@@ -145,6 +155,7 @@ IoStatus trySkipRecord(TextFile& file) {
       if (lineFeed != nullptr) {
         file.readIndex += static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) - start) + 1;
         file.lastWasLineFeed = true;
+        ++file.recordsTaken;
         return IoStatus::ok;
       }
       file.readIndex = file.bufferCount;
@@ -158,32 +169,48 @@ IoStatus trySkipRecord(TextFile& file) {
 
 SysError tryFlush(TextFile& file) {
   if (file.mode != FileMode::writing || file.bufferCount == 0) return SysError::none;
-  const SysError error = platform::fileOps().write(file.handle, file.buffer, file.bufferCount);
+  const std::size_t count = file.bufferCount;
+  const SysError error = platform::fileOps().write(file.handle, file.buffer, count);
   if (error != SysError::none) {
     file.lastError = error;
     return error;
   }
-  file.bufferStart += file.bufferCount;
+  // The count goes to zero before the start moves on: an interruption between the
+  // write and here writes the same bytes at the same offset once more, and one
+  // between the two stores writes nothing.
   file.bufferCount = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  file.bufferStart += count;
   return SysError::none;
 }
 
 SysError tryCloseTextFile(TextFile& file) {
-  const SysError error = platform::fileOps().close(file.handle);
+  // Out of the table before the handle goes, so that an interruption never writes
+  // through a closed handle.
   unregisterFile(&file);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const SysError error = platform::fileOps().close(file.handle);
   file.mode = FileMode::closed;
   return error;
 }
 
-TextFile* takeOpenFile() {
-  for (TextFile*& slot : gOpenFiles) {
-    if (slot != nullptr) {
-      TextFile* file = slot;
-      slot = nullptr;
-      return file;
-    }
+TextFile* firstOpenFile() {
+  for (TextFile* slot : gOpenFiles) {
+    if (slot != nullptr) return slot;
   }
   return nullptr;
 }
+
+void writeOutOpenFilesNow() {
+  // Seek and write are plain system calls on every platform (write(2), WriteFile).
+  // A failing write is not reported: the process is ending and has nowhere to say it.
+  const platform::FileOps& ops = platform::fileOps();
+  for (TextFile* file : gOpenFiles) {
+    if (file == nullptr || file->mode != FileMode::writing || file->bufferCount == 0) continue;
+    if (ops.seek(file->handle, file->bufferStart) != SysError::none) continue;
+    ops.write(file->handle, file->buffer, file->bufferCount);
+  }
+}
+
 
 }  // namespace zandovir

@@ -2,6 +2,7 @@
 // and the writing side (cut at the first write, CR LF record ends, buffered output).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,8 @@ struct TextFile {
   bool atEnd = false;               // a read returned no bytes
   bool lastWasLineFeed = true;      // the last byte handed out was an LF (or none yet)
   bool supplyLineEnd = false;       // the reader's LF after a last record without one was handed out
+  bool created = false;             // the open found no such file and created it empty
+  std::uint64_t recordsTaken = 0;   // records consumed through their LF (the supplied one too)
   platform::SysError lastError = platform::SysError::none;
   unsigned char buffer[kBufferSize];
 };
@@ -56,9 +59,9 @@ platform::SysError tryFlush(TextFile& file);
 platform::SysError tryCloseTextFile(TextFile& file);
 // The logical position: just after the last byte consumed or written.
 std::uint64_t logicalPosition(const TextFile& file);
-// Takes one file off the table of open files (the exit sequence closes it); nullptr
-// when none is left.
-TextFile* takeOpenFile();
+// The first file of the table of open files (the exit sequence writes it out and
+// closes it, which takes it off); nullptr when none is left.
+TextFile* firstOpenFile();
 
 // --- Run layer: every failure ends the run through reportFailure -------------
 // (text_file_reports.cpp)
@@ -76,6 +79,10 @@ void putBytesSlow(TextFile& file, const char* bytes, std::size_t count);
 inline void putBytes(TextFile& file, const char* bytes, std::size_t count) {
   if (file.mode == FileMode::writing && count <= TextFile::kBufferSize - file.bufferCount) {
     std::memcpy(file.buffer + file.bufferCount, bytes, count);
+    // The bytes are in place before the count covers them: an interruption that
+    // writes the buffer out (writeOutOpenFilesNow) sees the count before or after
+    // this append, and either way the bytes it writes are a prefix of the run's.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     file.bufferCount += count;
     return;
   }
@@ -84,5 +91,12 @@ inline void putBytes(TextFile& file, const char* bytes, std::size_t count) {
 
 // Appends the record end CR LF.
 inline void endRecord(TextFile& file) { putBytes(file, "\r\n", 2); }
+
+// Writes every open file's pending bytes at their place in the file, for a process
+// ended from outside the run (platform::guardProcess). Safe in a signal handler and
+// while the run's thread is held anywhere: no allocation, no lock, and each write
+// goes to the buffer's own offset, so writing a buffer the run had just written
+// itself puts the same bytes in the same place again.
+void writeOutOpenFilesNow();
 
 }  // namespace zandovir

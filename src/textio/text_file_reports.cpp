@@ -1,5 +1,6 @@
 // The run layer of text files: every failure of an open, read, write or close ends
 // the run through reportFailure.
+#include <atomic>
 #include <cstring>
 
 #include "textio/failure.h"
@@ -19,12 +20,15 @@ FailureCode openFailure(SysError error) {
   }
 }
 
+// A file-size limit is a full medium for that file.
+bool isFullMedium(SysError error) { return error == SysError::diskFull || error == SysError::sizeLimit; }
+
 FailureCode writeFailure(SysError error) {
-  return error == SysError::diskFull ? FailureCode::writeDiskFull : FailureCode::writeFailed;
+  return isFullMedium(error) ? FailureCode::writeDiskFull : FailureCode::writeFailed;
 }
 
 FailureCode closeFailure(SysError error) {
-  return error == SysError::diskFull ? FailureCode::closeFailedDiskFull : FailureCode::closeFailed;
+  return isFullMedium(error) ? FailureCode::closeFailedDiskFull : FailureCode::closeFailed;
 }
 
 [[noreturn]] void failFile(FailureCode code, const TextFile& file, SysError error) {
@@ -73,6 +77,7 @@ void putBytesSlow(TextFile& file, const char* bytes, std::size_t count) {
     std::size_t take = TextFile::kBufferSize - file.bufferCount;
     if (take > count) take = count;
     std::memcpy(file.buffer + file.bufferCount, bytes, take);
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // bytes first, then the count
     file.bufferCount += take;
     bytes += take;
     count -= take;

@@ -316,7 +316,8 @@ TEST(Hostile, AMegabyteOfDigitsInOneLineIsAnIntegerOutOfRange) {
   putScripts(s);
   const RunResult r = s.run(programBinary(), "", bounded());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "run-time error\nF6100: READ() - integer value out of range in file dados.ent\n");
+  EXPECT_EQ(r.errors, "run-time error\nF6100: READ() - \"77777777777777777777777777777777...\" is beyond the integer range "
+            "-2147483648 to 2147483647 (number of grid points, line 1 of dados.ent)\n");
   for (const std::string& name : kOutputs) EXPECT_FALSE(s.has(name)) << name;
 }
 
@@ -355,7 +356,8 @@ TEST(Hostile, AMillionBlankLinesArePassedOver) {
     putScripts(s);
     const RunResult r = s.run(programBinary(), "", bounded());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errors, "run-time error\nF6501: READ() - end of file dados.ent reached during a read\n");
+    EXPECT_EQ(r.errors, "run-time error\nF6501: READ() - dados.ent ends before value 1 of 10 (number of grid points); "
+              "each value starts a line of its own\n");
     EXPECT_EQ(s.get("dados.ent"), blanks);
     for (const std::string& name : kOutputs) EXPECT_FALSE(s.has(name)) << name;
   }

@@ -84,16 +84,33 @@ const std::vector<std::string> kAllOutputs = {"saida.txt", "T.dat", "u.dat", "e.
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failures,
     ::testing::Values(
-        FailureCase{"MissingData", "-", true, "F6501: READ() - end of file dados.ent reached during a read",
+        FailureCase{"MissingData", "-", true,
+                    "F6501: READ() - dados.ent was missing and has been created empty; put the ten values in it, "
+                    "each at the start of a line",
                     {"dados.ent"}, kAllOutputs},
         FailureCase{"NineValues", "51\n1.0\n0\n100\n45\n0\n1.2e-5\n2.1e11\n1e-4\n", true,
-                    "F6501: READ() - end of file dados.ent reached during a read", {}, kAllOutputs},
+                    "F6501: READ() - dados.ent ends before value 10 of 10 (the title); each value starts a line of its own",
+                    {}, kAllOutputs},
         FailureCase{"RealNodeCount", dataFile("10.5", "1", "0", "100", "45", "0"), true,
-                    "F6101: READ() - invalid character in an integer value in file dados.ent", {}, kAllOutputs},
+                    "F6101: READ() - \"10.5\" is not an integer (number of grid points, line 1 of dados.ent)", {}, kAllOutputs},
+        FailureCase{"HeatSourceTypo", dataFile("5", "1", "0", "100", "45", "1.OE4"), true,
+                    "F6103: READ() - \"1.OE4\" is not a real number (heat source Q, line 6 of dados.ent)", {},
+                    kAllOutputs},
+        FailureCase{"RemarkJoinedToTheNodeCount", dataFile("51pontos", "1", "0", "100", "45", "0"), true,
+                    "F6101: READ() - \"51pontos\" is not an integer (number of grid points, line 1 of dados.ent)", {},
+                    kAllOutputs},
+        FailureCase{"AllValuesOnOneLine", "51 1.0 0 100 45 0 1.2E-5 2.1e11 1.0E-4 'Caso'\r\n", true,
+                    "F6501: READ() - dados.ent ends before value 2 of 10 (bar length L); each value starts a line of "
+                    "its own", {}, kAllOutputs},
+        FailureCase{"TitleWithAnAsterisk", dataFile("5", "1", "0", "100", "45", "0", "Caso*1"), true,
+                    "F6101: READ() - \"Caso*\": what stands before \"*\" is a repeat count and must be a whole "
+                    "number; quote a title that holds \"*\" (the title, line 10 of dados.ent)", {}, kAllOutputs},
         FailureCase{"TwoNodes", dataFile("2", "1", "0", "100", "45", "0"), true,
-                    "F6100: READ() - the number of grid points must be at least 3", {}, kAllOutputs},
+                    "F6100: READ() - the number of grid points is 2; it must be at least 3 (line 1 of dados.ent)", {},
+                    kAllOutputs},
         FailureCase{"NoNodes", dataFile("0", "1", "0", "100", "45", "0"), true,
-                    "F6100: READ() - the number of grid points must be at least 3", {}, kAllOutputs},
+                    "F6100: READ() - the number of grid points is 0; it must be at least 3 (line 1 of dados.ent)", {},
+                    kAllOutputs},
         FailureCase{"OneNode", dataFile("1", "1", "0", "100", "45", "0"), true,
                     "M6103: MATH\n- floating-point error: divide by zero", {"saida.txt"},
                     {"T.dat", "u.dat", "e.dat", "s.dat"}},
@@ -111,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SquareOverflow", dataFile("11", "1e160", "0", "100", "45", "0"), true,
                     "M6203: MATH\n- **: OVERFLOW error", {"saida.txt"}, {"T.dat"}},
         FailureCase{"MissingPlotScript", dataFile("5", "1", "0", "100", "45", "0"), false,
-                    "F6501: READ() - end of file T.gnu reached during a read", {"saida.txt", "T.dat", "T.gnu"},
+                    "F6501: READ() - T.gnu was missing and has been created empty: its first six lines must be your plot "
+                    "commands (examples/ has a T.gnu to start from)", {"saida.txt", "T.dat", "T.gnu"},
                     {"u.dat"}},
         FailureCase{"HugeNodeCount", dataFile("2000000000", "1", "0", "100", "45", "0"), true,
                     "F6772\n- insufficient memory: 240000000000 bytes of arrays cannot be obtained", {"saida.txt"},
@@ -150,7 +168,8 @@ TEST(Run, AShortPlotScriptIsLeftAsItWas) {
   s.put("u.gnu", five);
   const RunResult r = s.run(programBinary());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "run-time error\nF6501: READ() - end of file u.gnu reached during a read\n");
+  EXPECT_EQ(r.errors, "run-time error\nF6501: READ() - u.gnu has 5 of the 6 lines it needs: its first six lines are your "
+            "plot commands (examples/ has a u.gnu to start from)\n");
   EXPECT_EQ(s.get("u.gnu"), five);
   EXPECT_EQ(s.get("T.dat").size(), 5u * 74u);
   EXPECT_EQ(s.get("u.dat").size(), 5u * 74u) << "the table is complete before the script is refreshed";

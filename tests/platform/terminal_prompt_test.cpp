@@ -2,6 +2,7 @@
 // answer them, the terminal's title, and the command-line words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -23,7 +24,15 @@ std::string programIn(const Scratch& s, const std::string& redirect = "") {
          shellQuote(programBinary()) + " " + redirect;
 }
 
-constexpr const char* kReport = "F6501: READ() - end of file dados.ent reached during a read";
+// The report of a missing dados.ent; its wording after the code is free.
+constexpr const char* kReport = "F6501: READ() - ";
+
+// Standard error holds the report and nothing else: its caption and its one line.
+void expectOnlyTheReport(const std::string& errors) {
+  EXPECT_EQ(errors.find(std::string("run-time error\n") + kReport), 0u) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+  EXPECT_EQ(errors.back(), '\n') << errors;
+}
 constexpr const char* kTitlePush = "\033[22;0t";
 constexpr const char* kTitleSet = "\033]0;ZANDOVIR\007";
 constexpr const char* kTitlePop = "\033[23;0t";
@@ -75,15 +84,14 @@ TEST(Terminal, WithStandardErrorInAFileTheBoxStillShowsOnTheTerminal) {
   typeText(pty.session, "\r");
   EXPECT_TRUE(waitForEnd(pty.session)) << pty.session.screen;
   EXPECT_EQ(pty.session.status, 1);
-  const std::string file = readFile(errors);
-  EXPECT_EQ(file, std::string("run-time error\n") + kReport + "\n") << "the report, and only the report, in the file";
+  expectOnlyTheReport(readFile(errors));
 }
 
 TEST(Terminal, WithoutATerminalOnStandardInputNothingWaits) {
   Scratch s;
   const RunResult r = s.run(programBinary());  // standard input is /dev/null
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, std::string("run-time error\n") + kReport + "\n");
+  expectOnlyTheReport(r.errors);
 }
 
 TEST(Terminal, TheTitleIsSetOnceAndTheOldOneComesBackAtTheEnd) {
@@ -113,6 +121,22 @@ TEST(Terminal, TheTitleIsSetOnceAndTheOldOneComesBackAtTheEnd) {
     const std::size_t last = fails ? shown.find("Exit Window?") : shown.find("Finished");
     EXPECT_LT(last, pop) << "the title comes back at the very end: " << shown;
   }
+}
+
+TEST(Terminal, CtrlCWhileTheEditorRunsGivesTheTitleBackToo) {
+  Scratch s;
+  putCase(s);
+  // An editor that waits for a line the test never types.
+  writeFile(s.bin / "notepad", "#!/bin/sh\necho EDITING\nread line\n");
+  ScopedPty pty;
+  ASSERT_TRUE(startOnTerminal(pty.session, programIn(s)));
+  ASSERT_NE(waitForText(pty.session, "EDITING"), std::string::npos) << pty.session.screen;
+  typeText(pty.session, "\003");  // Ctrl-C: SIGINT to the foreground group
+  ASSERT_TRUE(waitForEnd(pty.session)) << pty.session.screen;
+  EXPECT_EQ(pty.session.status, 128 + 2) << "ended by SIGINT: " << pty.session.screen;
+  const std::size_t set = pty.session.screen.find(kTitleSet);
+  ASSERT_NE(set, std::string::npos) << pty.session.screen;
+  EXPECT_NE(pty.session.screen.find(kTitlePop, set), std::string::npos) << pty.session.screen;
 }
 
 bool folderIsEmpty(const std::filesystem::path& folder) {

@@ -19,7 +19,7 @@ TEST(Terminal, TheBoxWaitsForOkThenTheExitPromptDefaultsToNo) {
   EXPECT_EQ(r.status, 1) << r.output;
   const std::string& shown = r.output;
   const std::size_t box = shown.find("run-time error");
-  const std::size_t text = shown.find("F6501: READ() - end of file dados.ent reached during a read");
+  const std::size_t text = shown.find("F6501: READ() - dados.ent was missing and has been created empty");
   const std::size_t ok = shown.find("[OK]");
   const std::size_t caption = shown.find("zandovir", ok == std::string::npos ? 0 : ok);
   const std::size_t prompt = shown.find("Program Terminated with exit code 1");

@@ -924,16 +924,17 @@ TEST_F(ReaderTest, RunLevelReadsReportTheirFailures) {
     int number;
     const char* box;
   } cases[] = {
+      // Outside the problem data file a value has no name of its own.
       {"",        'i', 6501, "F6501: READ() - end of file case.dat reached during a read"},
-      {"51x\n",   'i', 6101, "F6101: READ() - invalid character in an integer value in file case.dat"},
-      {"9999999999\n", 'i', 6100, "F6100: READ() - integer value out of range in file case.dat"},
-      {"1e999\n", 'r', 6102, "F6102: READ() - real value out of range in file case.dat"},
-      {"1.5x\n",  'r', 6103, "F6103: READ() - invalid real value in file case.dat"},
-      {"'1'\n",   'r', 6504, "F6504: READ() - quoted or parenthesised value for a number in file case.dat"},
-      {"0*x\n",   't', 6502, "F6502: READ() - repeat count of zero in file case.dat"},
-      {"1*2*x\n", 't', 6503, "F6503: READ() - two repeat counts in one value in file case.dat"},
-      {"40#1\n",  'i', 6303, "F6303: READ() - base of an integer outside 2 to 36 in file case.dat"},
-      {"#1#\n",   'i', 6302, "F6302: READ() - second number sign in a based integer in file case.dat"},
+      {"51x\n",   'i', 6101, "F6101: READ() - \"51x\" is not an integer (a value, line 1 of case.dat)"},
+      {"9999999999\n", 'i', 6100, "F6100: READ() - \"9999999999\" is beyond the integer range -2147483648 to 2147483647 (a value, line 1 of case.dat)"},
+      {"1e999\n", 'r', 6102, "F6102: READ() - \"1e999\" is too large for a real number (a value, line 1 of case.dat)"},
+      {"\n1.5x\n",  'r', 6103, "F6103: READ() - \"1.5x\" is not a real number (a value, line 2 of case.dat)"},
+      {"'1'\n",   'r', 6504, "F6504: READ() - \"'1'\" is quoted or in parentheses; a number is written without them (a value, line 1 of case.dat)"},
+      {"0*x\n",   't', 6502, "F6502: READ() - \"0*\" repeats a value zero times; a repeat count before \"*\" is at least 1 (a value, line 1 of case.dat)"},
+      {"1*2*x\n", 't', 6503, "F6503: READ() - \"1*2*\" has two repeat counts; a value takes one \"*\" at most (a value, line 1 of case.dat)"},
+      {"40#1\n",  'i', 6303, "F6303: READ() - \"40#1\" has a base outside 2 to 36 before its \"#\" (a value, line 1 of case.dat)"},
+      {"#1#\n",   'i', 6302, "F6302: READ() - \"#1#\" has a second \"#\" (a value, line 1 of case.dat)"},
       {"'abc",    't', 6501, "F6501: READ() - end of file case.dat reached during a read"},
   };
   for (const Case& row : cases) {
@@ -951,7 +952,7 @@ TEST_F(ReaderTest, RunLevelReadsReportTheirFailures) {
     EXPECT_EQ(report->letter, 'F');
     EXPECT_EQ(report->number, row.number);
     EXPECT_EQ(report->kind, StatementKind::read);
-    char box[512];
+    char box[1024];
     const FailureReport composed{report->letter, report->number, report->kind, report->message.c_str()};
     composeFailureText(composed, box, sizeof box);
     EXPECT_STREQ(box, row.box);
@@ -1045,35 +1046,72 @@ TEST_F(ReaderTest, ProblemDataNullValuesKeepTheInitialContent) {
   EXPECT_EQ(std::string(data.title, sizeof data.title), std::string(100, '\0'));
 }
 
-TEST_F(ReaderTest, ProblemDataFailures) {
+// The ten values of a good file, one a line, and the same with one line replaced.
+std::string tenValues(int replacedLine = 0, const std::string& replacement = "") {
+  const char* lines[] = {"51", "1.0", "0", "1.0D2", "45.0", "1e4", "1.2E-5", "2.1e11", "1.0E-4", "'Barra'"};
+  std::string bytes;
+  for (int line = 1; line <= 10; ++line) bytes += (line == replacedLine ? replacement : lines[line - 1]) + "\r\n";
+  return bytes;
+}
+
+// Every report of a bad data file answers "what do I fix": the file, the line as an
+// editor counts it, which of the ten values, and the value as written.
+TEST_F(ReaderTest, ProblemDataFailuresPointAtTheValue) {
+  const std::string kOverLong(600, '1');
   struct Case {
     std::string bytes;
     int number;
+    std::string message;
   } cases[] = {
-      {"51 1.0 0 1.0D2 45.0 0.0 1.2E-5 2.1e11 1.0E-4 'Barra de teste'\n", 6501},
-      {"51\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n", 6501},
+      // values that are no numbers of their kind
+      {tenValues(6, "1.OE4"),                  6103, "\"1.OE4\" is not a real number (heat source Q, line 6 of dados.ent)"},
+      {tenValues(1, "51pontos"),               6101, "\"51pontos\" is not an integer (number of grid points, line 1 of dados.ent)"},
+      {tenValues(1, "10.5 pontos"),            6101, "\"10.5\" is not an integer (number of grid points, line 1 of dados.ent)"},
+      {tenValues(3, "1.0.0"),                  6103, "\"1.0.0\" is not a real number (temperature at x = 0, line 3 of dados.ent)"},
+      {tenValues(4, "1e999"),                  6102, "\"1e999\" is too large for a real number (temperature at the right end, line 4 of dados.ent)"},
+      {tenValues(1, "99999999999"),            6100, "\"99999999999\" is beyond the integer range -2147483648 to 2147483647 (number of grid points, line 1 of dados.ent)"},
+      {tenValues(1, kOverLong),                6100, "\"" + std::string(32, '1') + "...\" is beyond the integer range -2147483648 to 2147483647 (number of grid points, line 1 of dados.ent)"},
+      {tenValues(5, "'45.0'"),                 6504, "\"'45.0'\" is quoted or in parentheses; a number is written without them (thermal conductivity k, line 5 of dados.ent)"},
+      {tenValues(7, "(1.2E-5)"),               6504, "\"(1.2E-5)\" is quoted or in parentheses; a number is written without them (thermal expansion coefficient, line 7 of dados.ent)"},
+      {tenValues(1, "40#12"),                  6303, "\"40#12\" has a base outside 2 to 36 before its \"#\" (number of grid points, line 1 of dados.ent)"},
+      {tenValues(1, "16#F#F"),                 6302, "\"16#F#F\" has a second \"#\" (number of grid points, line 1 of dados.ent)"},
+      // repeat counts, mostly titles that hold "*"
+      {tenValues(8, "0*2.1e11"),               6502, "\"0*\" repeats a value zero times; a repeat count before \"*\" is at least 1 (Young's modulus E, line 8 of dados.ent)"},
+      {tenValues(9, "2*3*1e-4"),               6503, "\"2*3*\" has two repeat counts; a value takes one \"*\" at most (cross-section area A, line 9 of dados.ent)"},
+      {tenValues(10, "Caso*1"),                6101, "\"Caso*\": what stands before \"*\" is a repeat count and must be a whole number; quote a title that holds \"*\" (the title, line 10 of dados.ent)"},
+      // bytes that would not print are shown escaped
+      {"\xEF\xBB\xBF" + tenValues(),           6101, "\"\\xEF\\xBB\\xBF51\" is not an integer (number of grid points, line 1 of dados.ent)"},
+      {tenValues(2, "1.0\x01"),                6103, "\"1.0\\x01\" is not a real number (bar length L, line 2 of dados.ent)"},
+      {tenValues(2, "C:\\1"),                  6103, "\"C:\\x5C1\" is not a real number (bar length L, line 2 of dados.ent)"},
+      // lines count as an editor shows them: blank ones too
+      {"\r\n  \r\n\t\r\n" + tenValues(1, "5x"), 6101, "\"5x\" is not an integer (number of grid points, line 4 of dados.ent)"},
+      {"51\n1.0\n\n\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\nx\n'T'\n", 6103, "\"x\" is not a real number (cross-section area A, line 11 of dados.ent)"},
       // a forgotten value: the blank record is passed over and the quoted title
       // reaches the last real read
-      {"51\n1.0\n\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'T'\n", 6504},
-      {"51\n1.0\n\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n7\n", 6501},
-      {"10.5\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'T'\n", 6101},
-      {"51\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'Barra\n", 6501},
-      {"2\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'T'\n", 6100},
-      {"0\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'T'\n", 6100},
-      {"-4\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'T'\n", 6100},
-      {",\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'T'\n", 6100},
+      {"51\n1.0\n\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'T'\n", 6504, "\"'T'\" is quoted or in parentheses; a number is written without them (cross-section area A, line 10 of dados.ent)"},
+      // the file ends too soon
+      {"51 1.0 0 1.0D2 45.0 0.0 1.2E-5 2.1e11 1.0E-4 'Barra de teste'\n", 6501, "dados.ent ends before value 2 of 10 (bar length L); each value starts a line of its own"},
+      {"51\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n", 6501, "dados.ent ends before value 10 of 10 (the title); each value starts a line of its own"},
+      {"51\n1.0\n\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n7\n", 6501, "dados.ent ends before value 10 of 10 (the title); each value starts a line of its own"},
+      {"51\r1.0\r0\r", 6501, "dados.ent ends before value 2 of 10 (bar length L); each value starts a line of its own"},
+      {"", 6501, "dados.ent ends before value 1 of 10 (number of grid points); each value starts a line of its own"},
+      {"51\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'Barra\n", 6501, "dados.ent ends inside the quoted value that starts on line 10 (the title); it needs its closing quote"},
+      // too few grid points
+      {tenValues(1, "2"), 6100, "the number of grid points is 2; it must be at least 3 (line 1 of dados.ent)"},
+      {tenValues(1, "0"), 6100, "the number of grid points is 0; it must be at least 3 (line 1 of dados.ent)"},
+      {"\n" + tenValues(1, "-4"), 6100, "the number of grid points is -4; it must be at least 3 (line 2 of dados.ent)"},
+      {tenValues(1, ","), 6100, "the number of grid points is 0; it must be at least 3 (line 1 of dados.ent)"},
   };
   for (const Case& row : cases) {
-    SCOPED_TRACE(printable(row.bytes));
+    SCOPED_TRACE(printable(row.bytes.substr(0, 120)));
     memoryDisk().files["dados.ent"] = row.bytes;
     const std::optional<CapturedFailure> report = captureFailure([] { readProblemData(dataFile()); });
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->letter, 'F');
     EXPECT_EQ(report->number, row.number);
     EXPECT_EQ(report->kind, StatementKind::read);
-    if (row.number == 6100) {
-      EXPECT_EQ(report->message, "the number of grid points must be at least 3");
-    }
+    EXPECT_EQ(report->message, row.message);
+    EXPECT_EQ(memoryDisk().files["dados.ent"], row.bytes) << "a file read only is never changed";
   }
 }
 
@@ -1093,7 +1131,8 @@ TEST_F(ReaderTest, ProblemDataMissingFileIsCreatedEmpty) {
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->number, 6501);
   EXPECT_EQ(report->kind, StatementKind::read);
-  EXPECT_EQ(report->message, "end of file dados.ent reached during a read");
+  EXPECT_EQ(report->message,
+            "dados.ent was missing and has been created empty; put the ten values in it, each at the start of a line");
   ASSERT_EQ(memoryDisk().files.count("dados.ent"), 1u);
   EXPECT_EQ(memoryDisk().files["dados.ent"], "");
 }

@@ -8,8 +8,12 @@
 //   zandovir_shell_probe.exe hold F S  keeps file F open, sharing nothing (S = deny)
 //                                     or reading and writing (S = share), from the
 //                                     moment held.flag appears until release.flag
-//                                     does (two minutes at most); no windows.
+//                                     does (two minutes at most); no windows;
+//   zandovir_shell_probe.exe close C  closes the window captioned C as its close
+//                                     box does (SC_CLOSE); exit code 3 when there
+//                                     is no such window.
 // mode and trap write one line to probe.txt in the current folder.
+#include <windows.h>
 #include <emmintrin.h>
 #include <fcntl.h>
 #include <io.h>
@@ -101,6 +105,13 @@ int holdFile(const char* name, bool share) {
   return 0;
 }
 
+// The user's click on a window's close box.
+int closeWindow(const char* caption) {
+  const HWND window = FindWindowA(nullptr, caption);
+  if (window == nullptr) return 3;
+  return PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 4;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +126,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "hold") == 0) {
     return holdFile(argv[2], std::strcmp(argv[3], "share") == 0);
   }
-  writeProbe("usage: mode N | trap KIND | hold FILE deny|share");
+  if (argc == 3 && std::strcmp(argv[1], "close") == 0) return closeWindow(argv[2]);
+  writeProbe("usage: mode N | trap KIND | hold FILE deny|share | close CAPTION");
   return 2;
 }

@@ -2,6 +2,7 @@
 // the report's detail, and the numbers the callers see taken from the table.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,9 @@ TEST(FailureTable, EveryEntryHasALetterFourDigitsAKindAndAPlainMessage) {
       const std::size_t close = rest.find('}', open);
       ASSERT_NE(close, std::string_view::npos) << entry.message;
       const std::string_view name = rest.substr(open + 1, close - open - 1);
-      EXPECT_TRUE(name == "file" || name == "reason" || name == "bytes") << entry.message;
+      EXPECT_TRUE(name == "file" || name == "reason" || name == "bytes" || name == "line" || name == "quantity" ||
+                  name == "ordinal" || name == "records" || name == "value")
+          << entry.message;
       rest.remove_prefix(close + 1);
     }
   }
@@ -63,14 +66,79 @@ TEST(FailureTable, PlaceholdersAreFilledFromTheDetail) {
       {FailureCode::readPastEnd,       {"dados.ent"},                                    "end of file dados.ent reached during a read"},
       {FailureCode::openFailed,        {"saida.txt", platform::SysError::accessDenied},  "cannot open file saida.txt: access refused"},
       {FailureCode::closeWriteDiskFull, {"T.dat", platform::SysError::diskFull},         "cannot write file T.dat: the disk is full"},
-      {FailureCode::realInvalid,       {"dados.ent"},                                    "invalid real value in file dados.ent"},
       {FailureCode::storageExhausted,  {nullptr, platform::SysError::none, 240000000000}, "insufficient memory: 240000000000 bytes of arrays cannot be obtained"},
       {FailureCode::storageExhausted,  {nullptr, platform::SysError::none, UINT64_MAX},  "insufficient memory: 18446744073709551615 bytes of arrays cannot be obtained"},
-      {FailureCode::tooFewNodes,       {"ignored"},                                      "the number of grid points must be at least 3"},
       {FailureCode::mathDivideByZero,  {},                                               "floating-point error: divide by zero"},
       {FailureCode::openAlreadyOpen,   {},                                               "file  is already open in this run"},
   };
   for (const Row& row : rows) EXPECT_EQ(message(row.code, row.detail), row.expected);
+}
+
+// The detail of a bad value: where it is, which value it is, and the value as written,
+// cut and with the bytes that would not print escaped, so that the report stays one
+// printable line.
+// Joins texts (string's + trips a false -Wrestrict of GCC 12 here).
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view part : parts) out.append(part);
+  return out;
+}
+
+FailureDetail valueDetail(std::string_view value, std::uint64_t line = 6, const char* quantity = "heat source Q") {
+  FailureDetail detail{"dados.ent"};
+  detail.line = line;
+  detail.quantity = quantity;
+  detail.value = value.data();
+  detail.valueLength = value.size();
+  return detail;
+}
+
+TEST(FailureTable, AValueIsShownWhereItIsAsWritten) {
+  const std::string longValue(kShownValueBytes + 1, '7');
+  const std::string shown(kShownValueBytes, '7');
+  struct Row {
+    FailureCode code;
+    FailureDetail detail;
+    std::string expected;
+  } rows[] = {
+      {FailureCode::realInvalid,         valueDetail("1.OE4"),            "\"1.OE4\" is not a real number (heat source Q, line 6 of dados.ent)"},
+      {FailureCode::realInvalid,         valueDetail(""),                 "\"\" is not a real number (heat source Q, line 6 of dados.ent)"},
+      {FailureCode::realInvalid,         valueDetail("1\t\x7F\x80\xFF"),  "\"1\\x09\\x7F\\x80\\xFF\" is not a real number (heat source Q, line 6 of dados.ent)"},
+      {FailureCode::realInvalid,         valueDetail("a\\b"),            "\"a\\x5Cb\" is not a real number (heat source Q, line 6 of dados.ent)"},
+      {FailureCode::realInvalid,         valueDetail(std::string_view("1\0" "2", 3)), "\"1\\x002\" is not a real number (heat source Q, line 6 of dados.ent)"},
+      {FailureCode::integerOutOfRange,   valueDetail(shown, 1, "number of grid points"),
+       join({"\"", shown, "\" is beyond the integer range -2147483648 to 2147483647 (number of grid points, line 1 of dados.ent)"})},
+      {FailureCode::integerOutOfRange,   valueDetail(longValue, 12345678901ULL, "number of grid points"),
+       join({"\"", shown, "...\" is beyond the integer range -2147483648 to 2147483647 (number of grid points, line 12345678901 of dados.ent)"})},
+      {FailureCode::tooFewNodes,         valueDetail("2", 3),             "the number of grid points is 2; it must be at least 3 (line 3 of dados.ent)"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(message(row.code, row.detail), row.expected);
+  // Only kShownValueBytes bytes of a longer value are looked at: the reader keeps no more.
+  FailureDetail beyond = valueDetail(shown);
+  beyond.valueLength = 1 << 20;
+  EXPECT_EQ(message(FailureCode::realInvalid, beyond),
+            join({"\"", shown, "...\" is not a real number (heat source Q, line 6 of dados.ent)"}));
+}
+
+TEST(FailureTable, MissingValuesAndShortScriptsSayWhatIsMissing) {
+  FailureDetail title{"dados.ent"};
+  title.ordinal = 10;
+  title.quantity = "the title";
+  title.line = 10;
+  FailureDetail script{"u.gnu"};
+  script.records = 5;
+  EXPECT_EQ(message(FailureCode::dataFileEndsBeforeValue, title),
+            "dados.ent ends before value 10 of 10 (the title); each value starts a line of its own");
+  EXPECT_EQ(message(FailureCode::dataFileEndsInQuotes, title),
+            "dados.ent ends inside the quoted value that starts on line 10 (the title); it needs its closing quote");
+  EXPECT_EQ(message(FailureCode::dataFileCreatedEmpty, title),
+            "dados.ent was missing and has been created empty; put the ten values in it, each at the start of a line");
+  EXPECT_EQ(message(FailureCode::plotScriptTooShort, script),
+            "u.gnu has 5 of the 6 lines it needs: its first six lines are your plot commands (examples/ has a u.gnu "
+            "to start from)");
+  EXPECT_EQ(message(FailureCode::plotScriptCreatedEmpty, script),
+            "u.gnu was missing and has been created empty: its first six lines must be your plot commands (examples/ "
+            "has a u.gnu to start from)");
 }
 
 TEST(FailureTable, AMessageIsCutToItsCapacity) {

@@ -71,9 +71,36 @@ TEST_F(TextFileTest, OpenedAndClosedWithoutWritingKeepsItsBytes) {
   EXPECT_EQ(get("t.dat"), "old table\r\n");
 }
 
+// The records consumed so far, as the failure reports count lines: through skips
+// and single bytes alike, a byte given back uncounted again, and the supplied LF
+// after a last record without one counted as that record's end.
+TEST_F(TextFileTest, RecordsTakenCountEveryConsumedLineFeed) {
+  put("r.txt", "one\r\n\ntwo\nlast");
+  static TextFile file;
+  openTextFile(file, "r.txt");
+  EXPECT_FALSE(file.created);
+  EXPECT_EQ(file.recordsTaken, 0u);
+  skipRecord(file);
+  EXPECT_EQ(file.recordsTaken, 1u);
+  EXPECT_EQ(nextByte(file), '\n');
+  EXPECT_EQ(file.recordsTaken, 2u);
+  ungetByte(file);
+  EXPECT_EQ(file.recordsTaken, 1u);
+  EXPECT_EQ(nextByte(file), '\n');
+  for (const char expected : std::string("two\n")) EXPECT_EQ(nextByte(file), expected);
+  EXPECT_EQ(file.recordsTaken, 3u);
+  skipRecord(file);  // "last" and the supplied LF
+  EXPECT_EQ(file.recordsTaken, 4u);
+  unsigned char byte = 0;
+  EXPECT_EQ(tryNextByte(file, &byte), IoStatus::end);
+  EXPECT_EQ(file.recordsTaken, 4u);
+  closeTextFile(file);
+}
+
 TEST_F(TextFileTest, AMissingFileIsCreatedEmptyInWritingMode) {
   static TextFile file;
   openTextFile(file, "new.txt");
+  EXPECT_TRUE(file.created);
   EXPECT_EQ(file.mode, FileMode::writing);
   closeTextFile(file);
   EXPECT_TRUE(fs::exists("new.txt"));

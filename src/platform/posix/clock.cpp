@@ -1,3 +1,4 @@
+// The local clock on POSIX: one clock_gettime reading, taken apart in local time.
 #include <time.h>
 
 #include "platform/platform.h"
@@ -5,11 +6,14 @@
 namespace zandovir::platform {
 namespace {
 
+// time() returns -1 both for a failure and for 31 December 1969 23:59:59 UTC, a
+// real instant; clock_gettime tells its failure apart from the time it reads.
 bool readLocal(ClockReading* out) {
-  const time_t now = time(nullptr);
-  if (now == static_cast<time_t>(-1)) return false;
+  struct timespec now {};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  const time_t seconds = now.tv_sec;
   struct tm local {};
-  if (localtime_r(&now, &local) == nullptr) return false;
+  if (localtime_r(&seconds, &local) == nullptr) return false;
   *out = ClockReading{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                       local.tm_hour,        local.tm_min,     local.tm_sec};
   return true;

@@ -3,6 +3,7 @@
 // wgnuplot adapters beside the program, so a user's own programs of those names
 // win and a fresh install needs nothing on PATH.
 #include <limits.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -115,10 +116,20 @@ int runInterpreter(const char* commandLine) {
   char shell[] = "/bin/sh";
   char option[] = "-c";
   char* arguments[] = {shell, option, const_cast<char*>(commandLine), nullptr};
+  // The run ignores the file-size signal (its writes fail instead); an ignored
+  // signal stays ignored across exec, so the viewers get the default back.
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) return -1;
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   const CommandEnvironment environment = buildCommandEnvironment(findAdapters());
   pid_t child = 0;
-  const int started = posix_spawn(&child, shell, nullptr, nullptr, arguments, environment.entries);
+  const int started = posix_spawn(&child, shell, nullptr, &attributes, arguments, environment.entries);
   releaseCommandEnvironment(environment);
+  posix_spawnattr_destroy(&attributes);
   if (started != 0) return -1;
   int status = 0;
   pid_t waited;

@@ -31,8 +31,9 @@ SysError fromErrno(int error) {
       return SysError::exists;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
       return SysError::diskFull;
+    case EFBIG:
+      return SysError::sizeLimit;
     default:
       return SysError::other;
   }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/posix/terminal_title.h"
 
 namespace zandovir::platform {
 namespace {
@@ -90,9 +91,10 @@ bool& titlePushed() {
   return pushed;
 }
 
-// Gives the terminal back the title it had before the program set its own, where
-// the terminal keeps a stack of titles (xterm's window operations 22 and 23).
-void restoreTitle() {
+}  // namespace
+
+// xterm's window operations 22 (push the title) and 23 (pop it).
+void restoreTerminalTitle() {
   if (!titlePushed()) return;
   titlePushed() = false;
   const int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -101,8 +103,6 @@ void restoreTitle() {
   close(terminal);
 }
 
-}  // namespace
-
 bool setCaption(const char* text) {
   // Only the controlling terminal gets the title escape, never a pipe or a file.
   const int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -110,7 +110,7 @@ bool setCaption(const char* text) {
   if (!titlePushed()) {
     writeText(terminal, "\033[22;0t");  // keep the terminal's own title on its stack
     titlePushed() = true;
-    std::atexit(restoreTitle);
+    std::atexit(restoreTerminalTitle);
   }
   writeText(terminal, "\033]0;");
   writeText(terminal, text);
@@ -175,7 +175,7 @@ const char* programName() {
 }
 
 void terminateProcess(int code) {
-  restoreTitle();
+  restoreTerminalTitle();
   _exit(code);
 }
 

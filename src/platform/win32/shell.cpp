@@ -61,6 +61,7 @@ int (*gProgram)() = nullptr;
 volatile LONG gExitMode = static_cast<LONG>(ExitMode::askBeforeClosing);
 volatile LONG gState = running;
 volatile LONG gRunCode = 0;
+WriteOutHandler volatile gWriteOut = nullptr;
 
 bool frameAlive() {
   return gFrame != nullptr && gFrameGone != nullptr &&
@@ -121,6 +122,24 @@ void createGraphicWindow() {
   SendMessageA(gClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&child));
 }
 
+// The process is ending from outside the run (its frame closed, the session over)
+// while the run still works or reports: the worker is held wherever it stands,
+// what its files' buffers hold is written out, and the process ends with code 1.
+// Held, the worker is like a program stopped by a signal, so the same write-out
+// serves; the process is then terminated rather than exited, since the held worker
+// may own a lock of the runtime that an orderly exit would wait for.
+[[noreturn]] void endWithRunStopped() {
+  if (gWorker != nullptr && SuspendThread(gWorker) != static_cast<DWORD>(-1)) {
+    CONTEXT context;
+    context.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(gWorker, &context);  // returns once the worker really stands
+  }
+  WriteOutHandler writeOut = gWriteOut;
+  if (writeOut != nullptr) writeOut();
+  TerminateProcess(GetCurrentProcess(), 1);
+  ExitProcess(1);
+}
+
 int askExitWindow(HWND frame, int code) {
   char text[96];
   std::snprintf(text, sizeof text, "Program Terminated with exit code %d\nExit Window?", code);
@@ -176,6 +195,13 @@ LRESULT CALLBACK frameProcedure(HWND frame, UINT message, WPARAM wParam, LPARAM 
       return 0;
     case WM_CLOSE:
       DestroyWindow(frame);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // The session ends: after a finished run nothing is open; otherwise keep
+      // what the run has written before the system ends the process.
+      if (wParam != FALSE && gState != ended) endWithRunStopped();
       return 0;
     case WM_DESTROY:
       SetEvent(gFrameGone);
@@ -261,9 +287,15 @@ void runInShell(int (*program)()) {
       ExitProcess(1);
     default:
       // The user closed the frame while the run was still working: the run is
-      // abandoned where it stands.
-      ExitProcess(1);
+      // abandoned where it stands, with what it has written kept.
+      endWithRunStopped();
   }
+}
+
+void guardProcess(WriteOutHandler writeOut) {
+  // A desktop program has no standard handles to lose and no file-size signal;
+  // the shell calls writeOut when the frame or the session ends during a run.
+  gWriteOut = writeOut;
 }
 
 bool setCaption(const char* text) {
