@@ -144,8 +144,8 @@ TEST(ViewerPath, AFreshBuildRunsTheRealViewersWithNothingOnPath) {
   putCase(s);
   const fs::path typer = s.root / "typer";
   writeFile(typer, "#!/bin/sh\ncase \"$1\" in\n"
-                   "  */dados.ent) sed -i \"\\$s/.*/'Tensão térmica'\\r/\" \"$1\" ;;\n"
-                   "  */saida.txt) cat \"$1\" > " + shellQuote((s.root / "seen").string()) + " ;;\n"
+                   "  dados.ent) sed -i \"\\$s/.*/'Tensão térmica'\\r/\" \"$1\" ;;\n"
+                   "  saida.txt) cat \"$1\" > " + shellQuote((s.root / "seen").string()) + " ;;\n"
                    "esac\n");
   fs::permissions(typer, fs::perms::owner_all);
   ScopedPty pty;

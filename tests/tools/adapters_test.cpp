@@ -222,7 +222,7 @@ TEST_P(EditorChoices, FollowVisualEditorNanoViAndNeverAMenu) {
     EXPECT_NE(run.screen.find("notepad: no editor found"), std::string::npos) << run.screen;
   } else {
     EXPECT_EQ(chosen.substr(0, std::string(c.chosen).size() + 1), std::string(c.chosen) + " ") << chosen;
-    EXPECT_NE(chosen.find("/dados.ent"), std::string::npos) << chosen;
+    EXPECT_EQ(chosen, std::string(c.chosen) + " dados.ent\n") << "the copy by its bare name";
   }
   EXPECT_EQ(run.screen.find("Select an editor"), std::string::npos) << run.screen;
   EXPECT_EQ(s.get("dados.ent"), "x\r\n");
