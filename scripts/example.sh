@@ -9,7 +9,7 @@ rm -rf run/example
 mkdir -p run
 cp -r examples run/example
 cd run/example
-# The editor and gnuplot adapters of tools/ stand in for notepad and wgnuplot
-# unless the user has programs of those names already.
-PATH="$PATH:$(cd ../../tools && pwd)" ../../build/zandovir
+# The program finds the editor and gnuplot adapters in build/libexec/zandovir by
+# itself, after any notepad or wgnuplot of the user's own on PATH.
+../../build/zandovir
 echo "Results in run/example: saida.txt, T.dat, u.dat, e.dat, s.dat and the refreshed *.gnu"

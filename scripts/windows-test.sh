@@ -7,6 +7,7 @@
 #     the exit prompt answered No (then the frame closed) or Yes, exit status 1,
 #     the files left behind;
 #   - the shell's exit modes and the arithmetic traps, through a probe program;
+#   - the .zip that cpack makes: its contents, and its program on its example;
 #   - the frame closed, and the session ended, while gnuplot shows a plot: the
 #     files keep every byte the run had written.
 # Needs the Debian packages g++-mingw-w64-x86-64-posix, wine, wine64, xvfb,
@@ -207,6 +208,35 @@ apart_from_labels() {
     done
 }
 check "real clock: the outputs as the Linux build's apart from the date and time" apart_from_labels
+
+# ---- the .zip that cpack makes from this build -------------------------------
+# zandovir.exe, the example case and the README; the program copied into the
+# unpacked example runs it as the Linux build does.
+ZIPDIR=$WORK/zip
+mkdir -p "$ZIPDIR"
+if (cd build-win && cpack -G ZIP -B "$ZIPDIR" >"$WORK/logs/cpack.log" 2>&1) &&
+   (cd "$ZIPDIR" && cmake -E tar xf zandovir-*-win64.zip); then
+  pass "zip: cpack makes zandovir-VERSION-win64.zip"
+  UNPACKED=$(echo "$ZIPDIR"/zandovir-*-win64)
+  zip_holds() {
+    for file in zandovir.exe README.md example/dados.ent example/T.gnu example/u.gnu example/e.gnu example/s.gnu; do
+      [ -s "$UNPACKED/$file" ] || { echo "  $file is missing"; return 1; }
+    done
+  }
+  check "zip: zandovir.exe, README.md and the example case" zip_holds
+  CASE=$WORK/zip-case
+  make_case "$CASE"
+  cp "$UNPACKED"/example/* "$CASE"/
+  cp "$UNPACKED/zandovir.exe" "$CASE/"
+  start zip "$CASE" "$CASE/zandovir.exe"
+  check "zip: the packed program runs the packed example, exit code 0" exits_with zip 120 0
+  zip_tables() {
+    for file in T.dat u.dat e.dat s.dat; do same_file "$WORK/example-linux/$file" "$CASE/$file" || return 1; done
+  }
+  check "zip: its tables byte for byte as the Linux build's" zip_tables
+else
+  fail "zip: cpack makes zandovir-VERSION-win64.zip"
+fi
 
 # ---- 2. a read failure: a missing value, answered No ------------------------
 CASE=$WORK/read-failure

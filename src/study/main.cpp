@@ -126,6 +126,12 @@ int main(int argc, char** argv) {
   // writes out what it holds.
   zandovir::TextFile file;
 
+  // As in a run, before any file is opened: standard descriptors on the null device
+  // where they were closed (or the next file would take descriptor 2 and receive the
+  // failure report), a file-size limit as a failing write, and an interruption that
+  // writes out convergence.dat's buffered rows before the process ends.
+  zandovir::platform::guardProcess(zandovir::writeOutOpenFilesNow);
+
   // The run's arithmetic and reader: the same traps and the same reports.
   zandovir::setUpRunArithmetic();
   const zandovir::ProblemData data = zandovir::readProblemData(file);

@@ -14,8 +14,8 @@ using namespace ::zandovir::test;
 TEST(Terminal, TheBoxWaitsForOkThenTheExitPromptDefaultsToNo) {
   Scratch s;  // no dados.ent: the first read meets the end of the file
   putScripts(s);
-  const RunResult r = runInTerminal(s, programBinary(),
-                                    {{"[OK]", "\r"}, {"[y/N]", "\r"}, {"Press Enter", "\r"}});
+  // Two Enters, no more: the program must end on them (the input stays open).
+  const RunResult r = runInTerminal(s, programBinary(), {{"[OK]", "\r"}, {"[y/N]", "\r"}});
   EXPECT_EQ(r.status, 1) << r.output;
   const std::string& shown = r.output;
   const std::size_t box = shown.find("run-time error");
@@ -24,7 +24,7 @@ TEST(Terminal, TheBoxWaitsForOkThenTheExitPromptDefaultsToNo) {
   const std::size_t caption = shown.find("zandovir", ok == std::string::npos ? 0 : ok);
   const std::size_t prompt = shown.find("Program Terminated with exit code 1");
   const std::size_t question = shown.find("Exit Window? [y/N]");
-  const std::size_t open = shown.find("stays open");
+  const std::size_t open = shown.find("No: the messages above stay on the terminal");
   ASSERT_NE(box, std::string::npos) << shown;
   EXPECT_LT(box, text) << shown;
   EXPECT_LT(text, ok) << shown;
@@ -41,7 +41,7 @@ TEST(Terminal, YesClosesAtOnce) {
   const RunResult r = runInTerminal(s, programBinary(), {{"[OK]", "\r"}, {"[y/N]", "y\r"}});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("Exit Window? [y/N]"), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("stays open"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("No: the messages above stay on the terminal"), std::string::npos) << r.output;
 }
 
 TEST(Terminal, ANormalRunShowsRunningThenFinished) {

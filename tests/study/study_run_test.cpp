@@ -263,6 +263,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"HugeNodeCount", badData("2000000000", "1", "45", "0"), true}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
+// Started with its standard descriptors closed, the study must not let the next file
+// it opens take descriptor 2: the report would be written into dados.ent.
+TEST(Study, ClosedStandardDescriptorsLeaveTheDataFileUnchanged) {
+  for (const char* closes : {"exec 2>&-;", "exec 0<&- 1>&- 2>&-;"}) {
+    SCOPED_TRACE(closes);
+    const std::string data = badData("11", "1.5.2", "45", "0");
+    Scratch s;
+    s.put("dados.ent", data);
+    const RunResult r = s.run(studyBinary(), "--max-nodes 100", std::string("sh -c '") + closes + " exec env \"$@\"' sh");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "") << "the report went to the null device";
+    EXPECT_EQ(s.get("dados.ent"), data) << "a file only read never changes";
+    EXPECT_FALSE(s.has("convergence.dat"));
+  }
+}
+
 // One grid's arrays at a time: under 200 MB of address space the grid of 2^20 + 1
 // nodes (126 MB) still fits after all the smaller ones, which it would not if their
 // arrays were kept; the next one (252 MB) does not.

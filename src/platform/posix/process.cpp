@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/posix/terminal_title.h"
 
 namespace zandovir::platform {
 namespace {
@@ -21,6 +22,7 @@ constexpr int kInterruptions[] = {SIGHUP, SIGINT, SIGTERM};
 // ends the process at once.
 void onInterruption(int number) {
   if (gWriteOut != nullptr) gWriteOut();
+  restoreTerminalTitle();
   raise(number);
   sigset_t only;
   sigemptyset(&only);

@@ -1,0 +1,192 @@
+// The README's snippets for reading the tables, run as a reader would run them on
+// tables whose values have three-digit exponents (1.000000000000000+100), and
+// checked against the fields converted here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/case_folder.h"
+
+namespace zandovir::test {
+namespace {
+
+// The fenced block that follows "<!-- checked: NAME -->" in the README; "" if none.
+std::string snippet(const std::string& name) {
+  const std::string readme = readFile(sourceFolder() / "README.md");
+  const std::size_t marker = readme.find("<!-- checked: " + name + " -->");
+  if (marker == std::string::npos) return "";
+  const std::size_t fence = readme.find("```", marker);
+  const std::size_t body = readme.find('\n', fence) + 1;
+  const std::size_t end = readme.find("\n```", body);
+  if (fence == std::string::npos || end == std::string::npos) return "";
+  return readme.substr(body, end - body + 1);
+}
+
+// One 24-column field as the table holds it, read here by its own rule: a sign and
+// three digits at the end without a letter before them are the exponent.
+double fieldValue(const std::string& field) {
+  std::string text = field.substr(field.find_first_not_of(' '));
+  const std::size_t n = text.size();
+  if (n > 4 && (text[n - 4] == '+' || text[n - 4] == '-') && text[n - 5] >= '0' && text[n - 5] <= '9') {
+    text.insert(n - 4, "E");
+  }
+  return std::strtod(text.c_str(), nullptr);
+}
+
+// The table's columns, converted by fieldValue.
+std::vector<std::vector<double>> columnsOf(const std::string& table) {
+  std::vector<std::vector<double>> columns(3);
+  for (std::size_t at = 0; at + 74 <= table.size(); at += 74) {
+    for (int c = 0; c < 3; ++c) columns[c].push_back(fieldValue(table.substr(at + 24 * c, 24)));
+  }
+  return columns;
+}
+
+// Numbers printed one per line (or blank-separated).
+std::vector<double> numbersIn(const std::string& text) {
+  std::vector<double> numbers;
+  std::istringstream in(text);
+  std::string word;
+  while (in >> word) numbers.push_back(std::strtod(word.c_str(), nullptr));
+  return numbers;
+}
+
+int shell(const std::string& command) { return std::system(("sh -c " + shellQuote(command)).c_str()); }
+
+// A case whose T.dat holds +101 exponents and whose e.dat holds -109 and -126 ones.
+class ReadingTheTables : public ::testing::Test {
+ protected:
+  Scratch s;
+  void SetUp() override {
+    s.put("dados.ent", "5\r\n1\r\n0\r\n100\r\n45\r\n1e104\r\n1e-210\r\n2.1e11\r\n1.0E-4\r\n'Caso'\r\n");
+    for (const char* field : {"T", "u", "e", "s"}) {
+      s.put(std::string(field) + ".gnu", sixUserRecords(std::string(field) + ".dat"));
+    }
+    const RunResult r = s.run(programBinary());
+    ASSERT_EQ(r.status, 0) << r.errors;
+    ASSERT_NE(s.get("T.dat").find("+101"), std::string::npos) << s.get("T.dat");
+    ASSERT_NE(s.get("e.dat").find("-109"), std::string::npos) << s.get("e.dat");
+  }
+
+  // Runs `command` on a folder whose T.dat is a copy of `table`; its standard output.
+  std::string runOn(const char* table, const std::string& file, const std::string& body, const std::string& command) {
+    const fs::path folder = s.root / (std::string("read-") + table);
+    fs::create_directories(folder);
+    writeFile(folder / "T.dat", s.get(table));
+    writeFile(folder / file, body);
+    const fs::path out = s.root / "out";
+    const fs::path err = s.root / "err";
+    const int status = shell("cd " + shellQuote(folder.string()) + " && " + command + " >" + shellQuote(out.string()) +
+                             " 2>" + shellQuote(err.string()));
+    EXPECT_EQ(status, 0) << command << "\n" << readFile(err);
+    return readFile(out);
+  }
+
+  // Exact agreement where the reader prints every digit; gnuplot's table keeps six.
+  void expectColumns(const char* table, const std::vector<double>& printed, std::vector<int> columns,
+                     double tolerance) {
+    const std::vector<std::vector<double>> expected = columnsOf(s.get(table));
+    std::vector<double> wanted;
+    for (int column : columns) wanted.insert(wanted.end(), expected[column].begin(), expected[column].end());
+    ASSERT_EQ(printed.size(), wanted.size()) << table;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      if (tolerance == 0) {
+        EXPECT_EQ(printed[i], wanted[i]) << table << " value " << i;
+      } else {
+        EXPECT_NEAR(printed[i], wanted[i], std::fabs(wanted[i]) * tolerance) << table << " value " << i;
+      }
+    }
+  }
+};
+
+bool havePythonModule(const char* module) {
+  return std::system(("/usr/bin/python3 -c 'import " + std::string(module) + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST_F(ReadingTheTables, NumPy) {
+  if (!havePythonModule("numpy")) GTEST_SKIP() << "NumPy is not installed (Debian: python3-numpy)";
+  const std::string code = snippet("numpy");
+  ASSERT_NE(code, "") << "the README has no NumPy snippet";
+  for (const char* table : {"T.dat", "e.dat"}) {
+    const std::string printed = runOn(table, "read.py", code + "for value in [*x, *closed_form, *numerical]: print(repr(float(value)))\n",
+                                      "/usr/bin/python3 read.py");
+    expectColumns(table, numbersIn(printed), {0, 1, 2}, 0);
+  }
+}
+
+TEST_F(ReadingTheTables, Pandas) {
+  if (!havePythonModule("pandas")) GTEST_SKIP() << "pandas is not installed (Debian: python3-pandas)";
+  const std::string code = snippet("pandas");
+  ASSERT_NE(code, "") << "the README has no pandas snippet";
+  for (const char* table : {"T.dat", "e.dat"}) {
+    const std::string printed = runOn(
+        table, "read.py",
+        code + "for column in columns:\n    for value in table[column]: print(repr(float(value)))\n",
+        "/usr/bin/python3 read.py");
+    expectColumns(table, numbersIn(printed), {0, 1, 2}, 0);
+  }
+}
+
+TEST_F(ReadingTheTables, Gnuplot) {
+  if (std::system("command -v gnuplot >/dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
+  const std::string code = snippet("gnuplot");
+  ASSERT_NE(code, "") << "the README has no gnuplot snippet";
+  for (const char* table : {"T.dat", "e.dat"}) {
+    // The snippet's plot drawn again into a table of its points: x and y of each curve.
+    const std::string printed =
+        runOn(table, "read.gp", code,
+              "gnuplot -e 'set terminal dumb' -e \"load 'read.gp'\" -e \"set table 'points'; replot; unset table\" "
+              ">/dev/null && grep -v '^#' points | awk 'NF == 3 { print $1; print $2 }'");
+    const std::vector<double> numbers = numbersIn(printed);
+    const std::size_t rows = columnsOf(s.get(table))[0].size();
+    ASSERT_EQ(numbers.size(), 4 * rows) << printed;
+    // Curve 1: x and the closed form; curve 2: x and the numerical value.
+    std::vector<double> reordered;
+    for (int curve = 0; curve < 2; ++curve) {
+      for (std::size_t i = 0; i < rows; ++i) reordered.push_back(numbers[curve * 2 * rows + 2 * i]);
+    }
+    for (int curve = 0; curve < 2; ++curve) {
+      for (std::size_t i = 0; i < rows; ++i) reordered.push_back(numbers[curve * 2 * rows + 2 * i + 1]);
+    }
+    expectColumns(table, reordered, {0, 0, 1, 2}, 1e-5);
+  }
+}
+
+TEST_F(ReadingTheTables, Awk) {
+  const std::string code = snippet("awk");
+  ASSERT_NE(code, "") << "the README has no awk snippet";
+  for (const char* table : {"T.dat", "e.dat"}) {
+    const std::string printed = runOn(table, "read.sh", code, "sh read.sh");
+    // x and the numerical value, row by row.
+    const std::vector<double> numbers = numbersIn(printed);
+    std::vector<double> columnwise;
+    for (std::size_t i = 0; i < numbers.size(); i += 2) columnwise.push_back(numbers[i]);
+    for (std::size_t i = 1; i < numbers.size(); i += 2) columnwise.push_back(numbers[i]);
+    expectColumns(table, columnwise, {0, 2}, 0);
+  }
+}
+
+// The reader's own rule, checked against fields whose value is known.
+TEST(ReadingTheTablesRule, FieldsWithTwoAndThreeDigitExponents) {
+  struct Case {
+    const char* field;
+    double value;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"   1.000000000000000+100",  1e100},
+    {"  -1.851851851851852-109", -1.851851851851852e-109},
+    {"   1.428571428571429E-01",  1.428571428571429e-1},
+    {"   0.000000000000000E+00",  0.0},
+    {"  -3.888888888888890E-98", -3.888888888888890e-98},
+  };
+  // clang-format on
+  for (const Case& c : cases) EXPECT_EQ(fieldValue(c.field), c.value) << c.field;
+}
+
+}  // namespace
+}  // namespace zandovir::test
