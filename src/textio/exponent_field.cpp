@@ -167,17 +167,13 @@ constexpr bool binaryExponentsFollowTheFormula() {
 static_assert(binaryExponentsFollowTheFormula());
 
 // Everything the E24.15 field needs to know about a binade of normal doubles
-// (biased exponent 1..2046). With p the first guess of the decimal exponent, the
-// significands m below `longFrom` have 18 digits in floor(m x 2^q x 10^(18 - p)), the
-// others 19; for the first the field multiplies by `power`, the top 64 bits of
-// 10^(18 - p), for the others by `longPower`, those of 10^(17 - p), so that both
-// keep 18 digits above their shift. `exponent` is p - 1.
+// (biased exponent 1..2046): `power`, the top 64 bits of 10^(18 - p) with p the
+// first guess of the decimal exponent, the `shift` that leaves 18 digits (19 where
+// |x| >= 10^p) of m x power above it, and `exponent` = p - 1. Sixteen bytes, so
+// that the 2048 entries take 32 KiB, half of what a second power would cost.
 struct BinadeScale {
   std::uint64_t power;
-  std::uint64_t longPower;
-  std::uint64_t longFrom;
   std::uint8_t shift;
-  std::uint8_t longShift;
   std::int16_t exponent;
 };
 
@@ -189,18 +185,22 @@ constexpr std::array<BinadeScale, 2048> kBinadeScales = [] {
     const int s = 18 - p;
     BinadeScale& scale = scales[static_cast<std::size_t>(biased)];
     scale.power = kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)].high;
-    scale.longPower = kPowersOfTen[static_cast<std::size_t>(s - 1 - kPowerOfTenMinScale)].high;
     scale.shift = static_cast<std::uint8_t>(63 - q - floorLog2Pow10(s));
-    scale.longShift = static_cast<std::uint8_t>(63 - q - floorLog2Pow10(s - 1));
     scale.exponent = static_cast<std::int16_t>(p - 1);
-    // The least m whose 64-bit product reaches 10^18 above the shift: the same test
-    // as d >= 10^18 after the product, made before it.
-    const unsigned __int128 reach = (static_cast<unsigned __int128>(kPow10[18]) << scale.shift) + scale.power - 1;
-    const unsigned __int128 from = reach / scale.power;
-    scale.longFrom = from < (std::uint64_t{1} << 53) ? static_cast<std::uint64_t>(from) : std::uint64_t{1} << 53;
   }
   return scales;
 }();
+
+// The field's shifts by sh and by 64 - sh stay inside a 64-bit word, and the
+// product's 18 or 19 digits (below 2 x 10^18 < 2^61) fit in one.
+constexpr bool shiftsStayInTheWord() {
+  for (int biased = 1; biased <= 2046; ++biased) {
+    const int shift = kBinadeScales[static_cast<std::size_t>(biased)].shift;
+    if (shift < 55 || shift > 60) return false;
+  }
+  return true;
+}
+static_assert(shiftsStayInTheWord());
 
 // --- The exact route ---------------------------------------------------------
 
@@ -530,7 +530,11 @@ inline void writeE24_15(std::uint64_t raw, int p, std::uint64_t sign, char* out)
 BinadeScaleView binadeScale(int biased) {
   assert(biased >= 1 && biased <= 2046);
   const BinadeScale& scale = kBinadeScales[static_cast<std::size_t>(biased)];
-  return {scale.power, scale.shift, scale.longPower, scale.longShift, scale.longFrom, scale.exponent};
+  // The least m whose product reaches 10^18 above the shift (2^53 if none does).
+  const Uint128 reach = (static_cast<Uint128>(kPow10[18]) << scale.shift) + scale.power - 1;
+  const Uint128 from = reach / scale.power;
+  const std::uint64_t longFrom = from < (std::uint64_t{1} << 53) ? static_cast<std::uint64_t>(from) : std::uint64_t{1} << 53;
+  return {scale.power, scale.shift, longFrom, scale.exponent};
 }
 
 PowerOfTenApprox powerOfTenApprox(int s) {
@@ -619,13 +623,15 @@ std::size_t formatExponentField(double x, int w, int d, int k, char* out) {
 // P64 x 2^(E+64) <= 10^s < (P64 + 1) x 2^(E+64). With sh = -(q + E + 64), 55..60,
 //     V x 2^sh lies in [m P64, m P64 + m),
 // so d = floor(m P64 / 2^sh) is floor(V) or floor(V) - 1, as m < 2^53 < 2^sh.
-// The binade's table entry says from which m on d would have 19 digits; those are
-// taken with 10^(s-1) instead, and floor((floor(V) + 550) / 1000) =
-// floor((floor(V / 10) + 55) / 100), so every field rounds 18 digits the one way.
-// floor((floor(V) + 55) / 100) changes with one unit more only when floor(V) + 55
-// is a multiple of 100; so d is enough unless d + 55 leaves 99 over a multiple of
-// 100, or the rounding carries out of the first digit: then, for about one double in
-// a hundred, the field takes the 128-bit route above.
+// Where d has 19 digits (|x| >= 10^p, the first guess of p one too low) the field
+// keeps floor(d / 10), which is floor(V / 10) or one less, and raises p; since
+// floor((floor(V) + 550) / 1000) = floor((floor(V / 10) + 55) / 100), every field
+// then rounds 18 digits r, exact or one short, the one way. A d of 10^18 - 1 standing
+// for an exact 10^18 stays an 18-digit r and carries out of the first digit below,
+// which gives the same field as the 19-digit 10^18: 1.000000000000000 at p + 1.
+// floor((r + 55) / 100) changes with one unit more only when r + 55 is a multiple of
+// 100; so r is enough unless r + 55 leaves 99 over a multiple of 100: then, for about
+// one double in a hundred, the field takes the 128-bit route above.
 void formatE24_15(double x, char* out) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
   const std::uint32_t biased = static_cast<std::uint32_t>(bits >> 52) & 0x7FFu;
@@ -636,23 +642,26 @@ void formatE24_15(double x, char* out) {
   }
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const BinadeScale& scale = kBinadeScales[biased];
-  // Left to the compiler as a branch: a select or an index measured slower, as
-  // either stands between the table and the product.
-  const bool tooLong = m >= scale.longFrom;
-  const std::uint64_t power = tooLong ? scale.longPower : scale.power;
-  const int sh = tooLong ? scale.longShift : scale.shift;  // 55..60
-  const int t = 64 - sh;
-  const Uint128 product = static_cast<Uint128>(m) * power;
+  const int sh = scale.shift;  // 55..60
+  const Uint128 product = static_cast<Uint128>(m) * scale.power;
   const std::uint64_t low = static_cast<std::uint64_t>(product);
   const std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
-  const std::uint64_t d = (high << t) | (low >> sh);
-  const std::uint64_t digits = (d + 55) / 100;
-  // Next to a rounding step, or carried out of the first digit: the exact way.
-  if (d + 55 - 100 * digits == 99 || digits >= kPow10[16]) [[unlikely]] {
+  const std::uint64_t d = (high << (64 - sh)) | (low >> sh);
+  // Left to the compiler as a branch: a select measured slower.
+  const bool tooLong = d >= kPow10[18];
+  const std::uint64_t r = tooLong ? d / 10 : d;
+  std::uint64_t digits = (r + 55) / 100;
+  // Next to a rounding step: the exact way.
+  if (r + 55 - 100 * digits == 99) [[unlikely]] {
     formatE24_15NearBoundary(bits, out);
     return;
   }
-  const int e = scale.exponent + static_cast<int>(tooLong);
+  // r < 10^18, so digits <= 10^16, and 10^16 means a carry out of the first digit:
+  // the digit 1 and p + 1. One unit more in r gives the same 10^16 (r + 55 = 10^18 + 99
+  // would need r = 10^18 + 44), so the carry needs no exact way.
+  const bool carried = digits == kPow10[16];
+  digits -= carried ? kPow10[16] - kPow10[15] : 0;
+  const int e = scale.exponent + static_cast<int>(tooLong) + static_cast<int>(carried);
   sixteenDigits(digits, out + 4);
   const char head[4] = {' ', ' ', static_cast<char>((bits >> 63) != 0 ? '-' : ' '), out[4]};
   std::memcpy(out, head, 4);

@@ -51,14 +51,12 @@ struct PowerOfTenApprox {
 
 // What the E24.15 field takes from its table for a binade of normal doubles
 // (1 <= biased exponent <= 2046), p being the first guess of the decimal exponent:
-// for significands m below longFrom, the top 64 bits of 10^(18 - p) and the shift sh
-// that leaves floor(m x power / 2^sh) as the 18 truncated digits (to within one);
-// from longFrom on, where those would be 19, the same for 10^(17 - p); and p - 1.
+// the top 64 bits of 10^(18 - p) and the shift sh that leaves floor(m x power / 2^sh)
+// as the 18 truncated digits (to within one) for significands m below longFrom, and
+// as 19 digits from there on; and p - 1.
 struct BinadeScaleView {
   std::uint64_t power;
   int shift;
-  std::uint64_t longPower;
-  int longShift;
   std::uint64_t longFrom;
   int exponent;
 };

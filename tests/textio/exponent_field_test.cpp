@@ -531,29 +531,32 @@ TEST(ExponentFieldDigits, EveryBinadeOfTheOneProductRouteGivesEighteenDigits) {
   // The route of most E24.15 fields multiplies m by the top 64 bits of a table entry
   // only; its error then stays below one unit of the last digit when sh >= 53. Below
   // longFrom the product must hold the first 18 digits of |x| above the shift, from
-  // there on the first 18 of 19, at both ends of each part of every binade.
+  // there on 19 digits, whose tenth part is the first 18 of |x|, at both ends of each
+  // part of every binade.
   for (int biased = 1; biased <= 2046; ++biased) {
     const BinadeScaleView scale = binadeScale(biased);
     const int q = biased - 1075;
     const int p = scale.exponent + 1;
     ASSERT_EQ(scale.power, powerOfTenApprox(18 - p).high) << "biased " << biased;
-    ASSERT_EQ(scale.longPower, powerOfTenApprox(17 - p).high) << "biased " << biased;
+    EXPECT_GE(scale.shift, 55) << "biased " << biased;
+    EXPECT_LE(scale.shift, 60) << "biased " << biased;
     const std::uint64_t least = std::uint64_t{1} << 52;
     const std::uint64_t most = (std::uint64_t{1} << 53) - 1;
     ASSERT_GE(scale.longFrom, least) << "biased " << biased;
     ASSERT_LE(scale.longFrom, most + 1) << "biased " << biased;
     struct Part {
-      std::uint64_t first, last, power;
-      int shift, digitsExponent;
+      std::uint64_t first, last;
+      bool nineteen;
+      int digitsExponent;
     };
-    const Part parts[] = {{least, scale.longFrom - 1, scale.power, scale.shift, p},
-                          {scale.longFrom, most, scale.longPower, scale.longShift, p + 1}};
+    const Part parts[] = {{least, scale.longFrom - 1, false, p}, {scale.longFrom, most, true, p + 1}};
     for (const Part& part : parts) {
       if (part.first > part.last) continue;
-      EXPECT_GE(part.shift, 55) << "biased " << biased;
-      EXPECT_LE(part.shift, 60) << "biased " << biased;
       for (const std::uint64_t m : {part.first, part.last}) {
-        const std::uint64_t d = static_cast<std::uint64_t>((static_cast<Uint128>(m) * part.power) >> part.shift);
+        const std::uint64_t product = static_cast<std::uint64_t>((static_cast<Uint128>(m) * scale.power) >> scale.shift);
+        // The field tells the parts apart by the product itself.
+        EXPECT_EQ(product >= 1000000000000000000u, part.nineteen) << "biased " << biased << " m " << m;
+        const std::uint64_t d = part.nineteen ? product / 10 : product;
         const TruncatedDigits exact = truncatedDigits18Exact(std::ldexp(static_cast<double>(m), q));
         // d is floor(V) or one less. Just below longFrom, d = 10^18 - 1 may stand for an
         // exact 10^18 (x a power of ten), whose 16 digits come out as 10^16: the field
