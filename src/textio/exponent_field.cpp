@@ -168,12 +168,13 @@ static_assert(binaryExponentsFollowTheFormula());
 
 // Everything the E24.15 field needs to know about a binade of normal doubles
 // (biased exponent 1..2046): `power`, the top 64 bits of 10^(18 - p) with p the
-// first guess of the decimal exponent, the `shift` that leaves 18 digits (19 where
-// |x| >= 10^p) of m x power above it, and `exponent` = p - 1. Sixteen bytes, so
-// that the 2048 entries take 32 KiB, half of what a second power would cost.
+// first guess of the decimal exponent; the shift sh that leaves 18 digits (19 where
+// |x| >= 10^p) of m x power above it, kept as `lift` = 64 - sh, the shift that puts
+// them in the high word of (m x 2^lift) x power; and `exponent` = p - 1. Sixteen
+// bytes, so that the 2048 entries take 32 KiB, half of what a second power would cost.
 struct BinadeScale {
   std::uint64_t power;
-  std::uint8_t shift;
+  std::uint8_t lift;
   std::int16_t exponent;
 };
 
@@ -185,18 +186,17 @@ constexpr std::array<BinadeScale, 2048> kBinadeScales = [] {
     const int s = 18 - p;
     BinadeScale& scale = scales[static_cast<std::size_t>(biased)];
     scale.power = kPowersOfTen[static_cast<std::size_t>(s - kPowerOfTenMinScale)].high;
-    scale.shift = static_cast<std::uint8_t>(63 - q - floorLog2Pow10(s));
+    scale.lift = static_cast<std::uint8_t>(64 - (63 - q - floorLog2Pow10(s)));
     scale.exponent = static_cast<std::int16_t>(p - 1);
   }
   return scales;
 }();
 
-// The field's shifts by sh and by 64 - sh stay inside a 64-bit word, and the
-// product's 18 or 19 digits (below 2 x 10^18 < 2^61) fit in one.
+// sh is 55..60, so m x 2^lift < 2^53 x 2^9 still fits a 64-bit word.
 constexpr bool shiftsStayInTheWord() {
   for (int biased = 1; biased <= 2046; ++biased) {
-    const int shift = kBinadeScales[static_cast<std::size_t>(biased)].shift;
-    if (shift < 55 || shift > 60) return false;
+    const int lift = kBinadeScales[static_cast<std::size_t>(biased)].lift;
+    if (lift < 4 || lift > 9) return false;
   }
   return true;
 }
@@ -386,9 +386,8 @@ inline void sixteenDigitsByPairs(std::uint64_t n, char* out) {
 //   floor(v x 3518437209 / 2^45) = floor(v / 10^4) for v < 2^45 / 1168 (v < 10^8 here),
 //   floor(v x 5243 / 2^19)       = floor(v / 100)  for v < 2^19 / 12   (v < 10^4),
 //   floor(v x 6554 / 2^16)       = floor(v / 10)   for v < 2^16 / 4    (v < 100).
-inline __m128i sixteenDigitsVector(std::uint64_t n) {
-  const std::uint64_t a = n / 100000000u;
-  const std::uint64_t b = n - a * 100000000u;
+// Precondition: a, b < 10^8 (the first and the last eight digits).
+inline __m128i sixteenDigitsVector(std::uint64_t a, std::uint64_t b) {
   const __m128i halves = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(a)),
                                             _mm_cvtsi64_si128(static_cast<long long>(b)));
   const __m128i upper4 = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi64x(3518437209)), 45);
@@ -406,7 +405,8 @@ inline __m128i sixteenDigitsVector(std::uint64_t n) {
 // The field's own route to the sixteen digits.
 inline void sixteenDigits(std::uint64_t n, char* out) {
 #if defined(__SSE2__)
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sixteenDigitsVector(n));
+  const std::uint64_t a = n / 100000000u;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sixteenDigitsVector(a, n - a * 100000000u));
 #else
   sixteenDigitsByPairs(n, out);
 #endif
@@ -531,10 +531,11 @@ BinadeScaleView binadeScale(int biased) {
   assert(biased >= 1 && biased <= 2046);
   const BinadeScale& scale = kBinadeScales[static_cast<std::size_t>(biased)];
   // The least m whose product reaches 10^18 above the shift (2^53 if none does).
-  const Uint128 reach = (static_cast<Uint128>(kPow10[18]) << scale.shift) + scale.power - 1;
+  const int shift = 64 - scale.lift;
+  const Uint128 reach = (static_cast<Uint128>(kPow10[18]) << shift) + scale.power - 1;
   const Uint128 from = reach / scale.power;
   const std::uint64_t longFrom = from < (std::uint64_t{1} << 53) ? static_cast<std::uint64_t>(from) : std::uint64_t{1} << 53;
-  return {scale.power, scale.shift, longFrom, scale.exponent};
+  return {scale.power, shift, longFrom, scale.exponent};
 }
 
 PowerOfTenApprox powerOfTenApprox(int s) {
@@ -642,27 +643,36 @@ void formatE24_15(double x, char* out) {
   }
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const BinadeScale& scale = kBinadeScales[biased];
-  const int sh = scale.shift;  // 55..60
-  const Uint128 product = static_cast<Uint128>(m) * scale.power;
-  const std::uint64_t low = static_cast<std::uint64_t>(product);
-  const std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
-  const std::uint64_t d = (high << (64 - sh)) | (low >> sh);
+  // floor(m P64 / 2^sh) = floor((m x 2^lift) P64 / 2^64): the high word.
+  const std::uint64_t lifted = m << scale.lift;  // below 2^62
+  const std::uint64_t d = static_cast<std::uint64_t>((static_cast<Uint128>(lifted) * scale.power) >> 64);
   // Left to the compiler as a branch: a select measured slower.
   const bool tooLong = d >= kPow10[18];
   const std::uint64_t r = tooLong ? d / 10 : d;
-  std::uint64_t digits = (r + 55) / 100;
+  const std::uint64_t rounded = r + 55;
+  std::uint64_t digits = rounded / 100;
   // Next to a rounding step: the exact way.
-  if (r + 55 - 100 * digits == 99) [[unlikely]] {
+  if (rounded - 100 * digits == 99) [[unlikely]] {
     formatE24_15NearBoundary(bits, out);
     return;
   }
+  // The first eight of the sixteen digits straight from r, beside digits rather than
+  // after it: floor(floor(a / 100) / 10^8) = floor(a / 10^10).
+  std::uint64_t upper = rounded / 10000000000u;
+  int e = scale.exponent + static_cast<int>(tooLong);
   // r < 10^18, so digits <= 10^16, and 10^16 means a carry out of the first digit:
   // the digit 1 and p + 1. One unit more in r gives the same 10^16 (r + 55 = 10^18 + 99
   // would need r = 10^18 + 44), so the carry needs no exact way.
-  const bool carried = digits == kPow10[16];
-  digits -= carried ? kPow10[16] - kPow10[15] : 0;
-  const int e = scale.exponent + static_cast<int>(tooLong) + static_cast<int>(carried);
+  if (digits == kPow10[16]) [[unlikely]] {
+    digits = kPow10[15];
+    upper = kPow10[7];
+    ++e;
+  }
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), sixteenDigitsVector(upper, digits - upper * 100000000u));
+#else
   sixteenDigits(digits, out + 4);
+#endif
   const char head[4] = {' ', ' ', static_cast<char>((bits >> 63) != 0 ? '-' : ' '), out[4]};
   std::memcpy(out, head, 4);
   out[4] = '.';
