@@ -402,14 +402,20 @@ inline __m128i sixteenDigitsVector(std::uint64_t a, std::uint64_t b) {
 }
 #endif
 
-// The field's own route to the sixteen digits.
-inline void sixteenDigits(std::uint64_t n, char* out) {
+// The field's own route to the sixteen digits a x 10^8 + b, given as their two
+// halves. Precondition: a, b < 10^8.
+inline void sixteenDigitsFromHalves(std::uint64_t a, std::uint64_t b, char* out) {
 #if defined(__SSE2__)
-  const std::uint64_t a = n / 100000000u;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sixteenDigitsVector(a, n - a * 100000000u));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sixteenDigitsVector(a, b));
 #else
-  sixteenDigitsByPairs(n, out);
+  sixteenDigitsByPairs(a * 100000000u + b, out);
 #endif
+}
+
+// The same for n < 10^16.
+inline void sixteenDigits(std::uint64_t n, char* out) {
+  const std::uint64_t a = n / 100000000u;
+  sixteenDigitsFromHalves(a, n - a * 100000000u, out);
 }
 
 // "E+dd" / "E-dd" for |e| <= 99, "+ddd" / "-ddd" up to 999. Precondition: |e| <= 999.
@@ -502,8 +508,9 @@ inline void writeE24_15(std::uint64_t raw, int p, std::uint64_t sign, char* out)
   std::memcpy(out + 20, kE24Exponents.data() + 4 * (p - 1 - kE24MinExponent), 4);
 }
 
-// A normal double whose 18 (19) digits end in 44 (449), one below the place where
-// the rounding changes: the 64-bit product may be one short of floor(V) there.
+// A normal double whose 18 digits (the first 18 of 19) from the 64-bit product end
+// in 44, one below the place where the rounding changes: the product may be one
+// short there.
 [[gnu::noinline]] void formatE24_15NearBoundary(std::uint64_t bits, char* out) {
   const std::uint32_t biased = static_cast<std::uint32_t>(bits >> 52) & 0x7FFu;
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
@@ -656,23 +663,19 @@ void formatE24_15(double x, char* out) {
     formatE24_15NearBoundary(bits, out);
     return;
   }
-  // The first eight of the sixteen digits straight from r, beside digits rather than
-  // after it: floor(floor(a / 100) / 10^8) = floor(a / 10^10).
+  // The first eight of the sixteen digits straight from rounded, beside digits rather
+  // than after it: floor(floor(rounded / 100) / 10^8) = floor(rounded / 10^10).
   std::uint64_t upper = rounded / 10000000000u;
   int e = scale.exponent + static_cast<int>(tooLong);
   // r < 10^18, so digits <= 10^16, and 10^16 means a carry out of the first digit:
-  // the digit 1 and p + 1. One unit more in r gives the same 10^16 (r + 55 = 10^18 + 99
-  // would need r = 10^18 + 44), so the carry needs no exact way.
+  // the digit 1 and p + 1. As rounded <= 10^18 + 54, one unit more in r gives the
+  // same 10^16, so the carry needs no exact way.
   if (digits == kPow10[16]) [[unlikely]] {
     digits = kPow10[15];
     upper = kPow10[7];
     ++e;
   }
-#if defined(__SSE2__)
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), sixteenDigitsVector(upper, digits - upper * 100000000u));
-#else
-  sixteenDigits(digits, out + 4);
-#endif
+  sixteenDigitsFromHalves(upper, digits - upper * 100000000u, out + 4);
   const char head[4] = {' ', ' ', static_cast<char>((bits >> 63) != 0 ? '-' : ' '), out[4]};
   std::memcpy(out, head, 4);
   out[4] = '.';
