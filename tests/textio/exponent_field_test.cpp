@@ -572,6 +572,22 @@ TEST(ExponentFieldDigits, EveryBinadeOfTheOneProductRouteGivesEighteenDigits) {
   }
 }
 
+TEST(ExponentFieldE24_15, EighteenAndNineteenDigitProductsAtTheirMeetingPoint) {
+  // The common route reads 19 digits where the product reaches 10^18 and keeps a
+  // tenth of it: the whole field at the meeting point and the binade's ends, both signs.
+  int failures = 0;
+  for (int biased = 1; biased <= 2046 && failures < 10; ++biased) {
+    const std::uint64_t longFrom = binadeScale(biased).longFrom;
+    const std::uint64_t least = std::uint64_t{1} << 52;
+    for (const std::uint64_t m : {least, longFrom - 1, longFrom, longFrom + 1, 2 * least - 1}) {
+      if (m < least || m >= 2 * least) continue;
+      const std::uint64_t bits = (std::uint64_t(biased) << 52) | (m - least);
+      if (!matchesOracle(fromBits(bits), "biased " + std::to_string(biased))) ++failures;
+      if (!matchesOracle(-fromBits(bits), "biased " + std::to_string(biased))) ++failures;
+    }
+  }
+}
+
 // The first 18 digits of the exact expansion, as the oracle gives them.
 TruncatedDigits oracleDigits(double x) {
   const oracle::ExactDecimal exact = oracle::exactDecimal(x);
