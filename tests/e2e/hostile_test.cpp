@@ -19,9 +19,9 @@ namespace {
 using namespace ::zandovir::test;
 
 const char kClock[] = "2024 3 5 9 7 3";
-const std::vector<std::string> kOutputs = {"saida.txt", "T.dat", "u.dat", "e.dat", "s.dat"};
+const std::vector<std::string>& kOutputs = kRunOutputs;
 
-bool shell(const std::string& command) { return std::system(("sh -c " + shellQuote(command)).c_str()) == 0; }
+bool shell(const std::string& command) { return shellSucceeds(command); }
 
 bool runningAsRoot() { return shell("test \"$(id -u)\" -eq 0"); }
 
@@ -63,24 +63,8 @@ Unprivileged unprivileged(const Scratch& s) {
   return {prefix + " env", binary.string(), ""};
 }
 
-// Every file of a run, by name, from a folder.
-std::map<std::string, std::string> filesOf(const Scratch& s) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(s.dir)) {
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = readFile(entry.path());
-  }
-  return files;
-}
-
 // The files a run of the same case writes when nothing stands in its way.
-std::map<std::string, std::string> fullRun(const std::string& data) {
-  Scratch s;
-  s.put("dados.ent", data);
-  putScripts(s);
-  const RunResult r = s.run(fixedClockBinary(), kClock);
-  EXPECT_EQ(r.status, 0) << "the reference run failed: " << r.errors;
-  return filesOf(s);
-}
+std::map<std::string, std::string> fullRun(const std::string& data) { return test::fullRun(data, kClock); }
 
 // The texts of the report boxes on standard error, in order.
 std::vector<std::string> boxesOf(const std::string& errors) {
@@ -110,10 +94,6 @@ bool startsWithCode(const std::string& text, char letter) {
     if (text[i] < '0' || text[i] > '9') return false;
   }
   return true;
-}
-
-bool isPrefix(const std::string& part, const std::string& whole) {
-  return part.size() <= whole.size() && whole.compare(0, part.size(), part) == 0;
 }
 
 // --- Permissions -----------------------------------------------------------------

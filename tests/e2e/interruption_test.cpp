@@ -16,36 +16,17 @@ namespace {
 using namespace ::zandovir::test;
 
 const char kClock[] = "2024 3 5 9 7 3";
-const std::vector<std::string> kOutputs = {"saida.txt", "T.dat", "u.dat", "e.dat", "s.dat"};
+const std::vector<std::string>& kOutputs = kRunOutputs;
 
 // A bar with a heat source, so that every field has values of its own.
 std::string heatedCase(const std::string& n, const std::string& length = "1.0") {
   return dataFile(n, length, "0", "100", "45", "1e4");
 }
 
-bool shell(const std::string& command) { return std::system(("sh -c " + shellQuote(command)).c_str()) == 0; }
-
-std::map<std::string, std::string> filesOf(const Scratch& s) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(s.dir)) {
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = readFile(entry.path());
-  }
-  return files;
-}
+bool shell(const std::string& command) { return shellSucceeds(command); }
 
 // The files a run of the same case writes when nothing stands in its way.
-std::map<std::string, std::string> fullRun(const std::string& data) {
-  Scratch s;
-  s.put("dados.ent", data);
-  putScripts(s);
-  const RunResult r = s.run(fixedClockBinary(), kClock);
-  EXPECT_EQ(r.status, 0) << "the reference run failed: " << r.errors;
-  return filesOf(s);
-}
-
-bool isPrefix(const std::string& part, const std::string& whole) {
-  return part.size() <= whole.size() && whole.compare(0, part.size(), part) == 0;
-}
+std::map<std::string, std::string> fullRun(const std::string& data) { return test::fullRun(data, kClock); }
 
 // The report of a full run up to the end of its displacement block: the strain
 // block starts with an empty record and its heading.

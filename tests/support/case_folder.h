@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -236,6 +237,39 @@ inline std::string dataFile(const std::string& n, const std::string& length = "1
                             const std::string& title = "'Caso'") {
   return n + "\r\n" + length + "\r\n" + tl + "\r\n" + tr + "\r\n" + k + "\r\n" + q +
          "\r\n1.2E-5\r\n2.1e11\r\n1.0E-4\r\n" + title + "\r\n";
+}
+
+// True when `command`, run by sh, ends with status 0.
+inline bool shellSucceeds(const std::string& command) {
+  return std::system(("sh -c " + shellQuote(command)).c_str()) == 0;
+}
+
+// True when `part` is where `whole` begins: what a run stopped early leaves of a file.
+inline bool isPrefix(const std::string& part, const std::string& whole) {
+  return part.size() <= whole.size() && whole.compare(0, part.size(), part) == 0;
+}
+
+// The five files a run writes (the plot scripts aside).
+inline const std::vector<std::string> kRunOutputs = {"saida.txt", "T.dat", "u.dat", "e.dat", "s.dat"};
+
+// Every regular file of a scratch case folder, by name.
+inline std::map<std::string, std::string> filesOf(const Scratch& s) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(s.dir)) {
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = readFile(entry.path());
+  }
+  return files;
+}
+
+// The files a run of `data` writes, with its clock set to `clock`, when nothing
+// stands in its way: the reference that a run stopped early is compared with.
+inline std::map<std::string, std::string> fullRun(const std::string& data, const std::string& clock) {
+  Scratch s;
+  s.put("dados.ent", data);
+  putScripts(s);
+  const RunResult r = s.run(fixedClockBinary(), clock);
+  EXPECT_EQ(r.status, 0) << "the reference run failed: " << r.errors;
+  return filesOf(s);
 }
 
 }  // namespace zandovir::test
