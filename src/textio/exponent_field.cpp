@@ -177,6 +177,7 @@ struct BinadeScale {
   std::uint8_t lift;
   std::int16_t exponent;
 };
+static_assert(sizeof(BinadeScale) == 16);
 
 constexpr std::array<BinadeScale, 2048> kBinadeScales = [] {
   std::array<BinadeScale, 2048> scales{};
