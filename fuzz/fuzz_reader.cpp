@@ -2,6 +2,7 @@
 // must end every input with a value or one of its failure numbers, never touch a
 // byte outside its work area or its targets, never hang and never trap; and what
 // it reads must not depend on how many bytes each system read hands out.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -73,10 +74,18 @@ Outcome scanTen(const std::string& bytes, std::size_t chunk) {
   // The title goes to a block of exactly its width, so a byte beyond it is caught.
   const std::unique_ptr<char[]> title(new char[100]());
   const TrapsOn traps;
-  // A parenthesised text continued on the next record takes that record end as a
+  // A parenthesised value continued on the next record takes that record end as a
   // blank and still counts it as the end of the record, so its read may stop inside
-  // the next record; the title is the last value read, so nothing follows it. Numbers
-  // refuse parentheses, so their reads always end at a record start.
+  // the next record. The title is the last value read, so nothing follows it; a number
+  // refuses a parenthesised value, but not a null one ("(4\n*()": a repeat count, then
+  // empty parentheses), so a number's read may stop inside a record only when it took
+  // an opening parenthesis.
+  std::uint64_t readStart = 0;
+  auto tookParenthesis = [&](std::uint64_t end) {
+    const std::size_t from = static_cast<std::size_t>(std::min<std::uint64_t>(readStart, bytes.size()));
+    const std::size_t to = static_cast<std::size_t>(std::min<std::uint64_t>(end, bytes.size()));
+    return bytes.find('(', from) < to;
+  };
   auto step = [&](int failure, bool text = false) {
     if (outcome.failure != 0) return;
     if (failure != 0) {
@@ -85,7 +94,9 @@ Outcome scanTen(const std::string& bytes, std::size_t chunk) {
       return;
     }
     ++outcome.reads;
-    require(text || atRecordStart(bytes, logicalPosition(file)), "a read ended inside a record");
+    const std::uint64_t end = logicalPosition(file);
+    require(text || atRecordStart(bytes, end) || tookParenthesis(end), "a read ended inside a record");
+    readStart = end;
   };
   step(scanInteger(file, &outcome.data.nodeCount));
   double* reals[] = {&outcome.data.length,       &outcome.data.leftTemperature,      &outcome.data.rightTemperature,

@@ -605,6 +605,9 @@ TEST_F(ReaderTest, ReadSequences) {
       // of its last record is the next read's
       {"(ab\ncd) x\ny\n",                         "tt",   "[abcd    ] [x       ]"},
       {"'ab\ncd' x\ny\n",                         "tt",   "[abd     ] [y       ]"},
+      // a number refuses a parenthesised value but not a null one: a repeat count
+      // across the record end, then empty parentheses, leave the read inside line 2
+      {"(4\n*() 5\n7\n",                         "iii",  "- 5 7"},
   };
   for (std::size_t chunk : kChunks) {
     for (const SequenceCase& row : cases) {
