@@ -74,15 +74,15 @@ void writeResultTable(TextFile& table, const char* fileName, TextFile& report, F
   // tests hold formatThreeFieldRow to the interpreted layout), a block of rows at a
   // time; then the same bytes go to the table and to the report row by row, so that
   // both buffers fill and go out exactly as they always have.
-  char block[kRowsPerBlock * 74];
+  char block[kRowsPerBlock * kThreeFieldRowBytes];
   for (std::int32_t first = 0; first < n; first += kRowsPerBlock) {
     const std::int32_t rows = n - first < kRowsPerBlock ? n - first : kRowsPerBlock;
     for (std::int32_t i = 0; i < rows; ++i) {
-      formatThreeFieldRow(coordinates[first + i], closedForm[first + i], numerical[first + i], block + 74 * i);
+      formatThreeFieldRow(coordinates[first + i], closedForm[first + i], numerical[first + i], block + kThreeFieldRowBytes * i);
     }
     for (std::int32_t i = 0; i < rows; ++i) {
-      putBytes(table, block + 74 * i, 74);
-      putBytes(report, block + 74 * i, 74);
+      putBytes(table, block + kThreeFieldRowBytes * i, kThreeFieldRowBytes);
+      putBytes(report, block + kThreeFieldRowBytes * i, kThreeFieldRowBytes);
     }
   }
   closeTextFile(table);

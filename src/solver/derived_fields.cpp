@@ -40,30 +40,6 @@ void computeNumericForces(const ProblemData& data, SolutionFields& fields) {
   fields.forceRightNumeric = fields.sNumeric[n - 1] * data.sectionArea;
 }
 
-namespace {
-
-// The constants of the closed form that every node uses.
-struct ClosedFormConstants {
-  double tl, tr, k, q, alpha, modulus, c1, c2;
-};
-
-// The closed-form temperature at x.
-inline double closedFormTemperature(const ClosedFormConstants& c, double x) {
-  return (((((1 - x) * c.q) / (c.k * 2)) + (c.tr - c.tl)) * x) + c.tl;
-}
-
-// The other three closed-form values of node i, in the order of the scheme, from x,
-// its temperature and its square.
-inline void closedFormRest(const ClosedFormConstants& c, SolutionFields& fields, std::int32_t i, double x,
-                           double ta, double square) {
-  fields.uAnalytic[i] = ((((square - 1) * c.c2) + (((x - 1) * c.c1) * 3)) * x) / 6;
-  const double ea = ((((square * 3) - 1) * c.c2) + ((((x * 2) - 1) * c.c1) * 3)) / 6;
-  fields.eAnalytic[i] = ea;
-  fields.sAnalytic[i] = (ea - ((ta - c.tl) * c.alpha)) * c.modulus;
-}
-
-}  // namespace
-
 void computeClosedForm(const ProblemData& data, SolutionFields& fields) {
   const std::int32_t n = data.nodeCount;
   const double tl = data.leftTemperature;
@@ -77,30 +53,23 @@ void computeClosedForm(const ProblemData& data, SolutionFields& fields) {
   const double c2 = -((alpha * q) / k);
   fields.c1 = c1;
   fields.c2 = c2;
-  const ClosedFormConstants constants{tl, tr, k, q, alpha, modulus, c1, c2};
   // Both the displacement and the strain square x; pow gives the same value twice.
   // All squares are taken first in one pass, with the traps off once; eAnalytic holds
-  // them until each node's strain replaces its square.
+  // them until each node's strain replaces its square. When some square is an error of
+  // the power routine, each is taken again at its node, as the scheme runs (temperature,
+  // square, the rest), so that the error is reported where it occurs, and only if no
+  // trap comes first.
   double* squares = fields.eAnalytic;
-  if (squaresWithoutErrors(fields.x, static_cast<std::size_t>(n), squares)) {
-    for (std::int32_t i = 0; i < n; ++i) {
-      const double x = fields.x[i];
-      const double square = squares[i];
-      const double ta = closedFormTemperature(constants, x);
-      fields.tAnalytic[i] = ta;
-      closedFormRest(constants, fields, i, x, ta, square);
-    }
-  } else {
-    // Some square is an error of the power routine: node by node, as the scheme runs
-    // (temperature, square, the rest), so that it is reported where it occurs, and
-    // only if no trap comes first.
-    for (std::int32_t i = 0; i < n; ++i) {
-      const double x = fields.x[i];
-      const double ta = closedFormTemperature(constants, x);
-      fields.tAnalytic[i] = ta;
-      const double square = runPow(x, 2.0);
-      closedFormRest(constants, fields, i, x, ta, square);
-    }
+  const bool squaresTaken = squaresWithoutErrors(fields.x, static_cast<std::size_t>(n), squares);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double x = fields.x[i];
+    const double ta = (((((1 - x) * q) / (k * 2)) + (tr - tl)) * x) + tl;
+    fields.tAnalytic[i] = ta;
+    const double square = squaresTaken ? squares[i] : runPow(x, 2.0);
+    fields.uAnalytic[i] = ((((square - 1) * c2) + (((x - 1) * c1) * 3)) * x) / 6;
+    const double ea = ((((square * 3) - 1) * c2) + ((((x * 2) - 1) * c1) * 3)) / 6;
+    fields.eAnalytic[i] = ea;
+    fields.sAnalytic[i] = (ea - ((ta - tl) * alpha)) * modulus;
   }
   const double force = ((((((tl - tr) * 3) - (q / (k * 2))) * area) * modulus) * alpha) / 6;
   fields.forceLeftAnalytic = force;

@@ -448,7 +448,7 @@ std::size_t formatThreeFieldRow(double first, double second, double third, char*
   formatE24_15(third, out + 48);
   out[72] = '\r';
   out[73] = '\n';
-  return 74;
+  return kThreeFieldRowBytes;
 }
 
 std::int64_t formatWithLayout(const CompiledLayout& layout, std::span<const LayoutItem> items, char* out,
