@@ -11,8 +11,6 @@
 
 namespace zandovir {
 
-enum class Field { temperature, displacement, strain, stress };
-
 // Opens saida.txt and writes its header from the case label and the time label.
 void openReport(TextFile& report, const RunLabels& labels);
 // Writes the four heading records of a field to the report.

@@ -84,6 +84,10 @@ enum class ExitMode : int { askBeforeClosing = 1, closeWithoutAsking = 2, stayOp
 bool setCaption(const char* text);
 // Shows the status line text.
 void setStatus(const char* text);
+// Shows one line of notice about the case (a warning, a line left unread) where the
+// user sees the run: standard error on a terminal, the frame's window on Windows.
+// The run goes on; nothing waits for an answer.
+void showNotice(const char* text);
 // Shows a failure box (stop icon, OK) and waits for the user where one can answer.
 void showFailureBox(const char* caption, const char* text);
 // The exit prompt after a failure: caption, text, Yes/No with No the default.

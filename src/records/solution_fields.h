@@ -4,6 +4,9 @@
 
 namespace zandovir {
 
+// The four fields a run tabulates and plots, in the order it computes them.
+enum class Field { temperature, displacement, strain, stress };
+
 struct SolutionFields {
   double* tNumeric = nullptr;
   double* tAnalytic = nullptr;

@@ -1,5 +1,6 @@
 #include "run/run_sequence.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "outputs/outputs.h"
@@ -7,6 +8,7 @@
 #include "run/run_labels.h"
 #include "run/value_reader.h"
 #include "solver/fields.h"
+#include "solver/solve_case.h"
 #include "textio/failure.h"
 #include "textio/text_file.h"
 
@@ -18,6 +20,7 @@ namespace {
 // failure ends the process inside a step, with these still in place.
 struct Run {
   ProblemData data;
+  DataOrigins origins;
   RunLabels labels;
   SolutionFields fields;
   TridiagonalSystem system;
@@ -61,7 +64,9 @@ void runSteps(Run& run) {
   buildRunStamp(run.labels);                                                       // 2
   const bool editorRan = runCommand(kEditDataCommand);                             // 3
   static_cast<void>(editorRan);
-  data = readProblemData(run.work);                                                // 4
+  data = readProblemData(run.work, run.origins);                                   // 4
+  tellAboutCase(data, run.origins);
+  watchSolve(data, run.origins);
   buildCaseLabel(run.labels, data.title);                                          // 5
   openReport(run.report, run.labels);                                              // 6
   createFields(data.nodeCount, fields, run.system);                                // 7
@@ -79,21 +84,20 @@ void runSteps(Run& run) {
 
 }  // namespace
 
-void solveCase(const ProblemData& data, SolutionFields& fields, TridiagonalSystem& system, FieldStage stage,
-               void* context) {
-  buildGrid(data, fields);                                                         // 8
-  computeClosedForm(data, fields);                                                 // 9
-  buildThermalSystem(data, fields, system);                                        // 10
-  solveTridiagonal(data.nodeCount, system, fields.tNumeric);
-  if (stage != nullptr) stage(Field::temperature, fields.tAnalytic, fields.tNumeric, context);     // 11
-  buildMechanicalSystem(data, fields, system);                                     // 12
-  solveTridiagonal(data.nodeCount, system, fields.uNumeric);
-  if (stage != nullptr) stage(Field::displacement, fields.uAnalytic, fields.uNumeric, context);    // 13
-  computeStrain(data, fields);                                                     // 14
-  if (stage != nullptr) stage(Field::strain, fields.eAnalytic, fields.eNumeric, context);          // 15
-  computeStress(data, fields);                                                     // 16
-  if (stage != nullptr) stage(Field::stress, fields.sAnalytic, fields.sNumeric, context);          // 17
-  computeNumericForces(data, fields);                                              // 18
+void tellAboutCase(const ProblemData& data, const DataOrigins& origins) {
+  char text[512];
+  if (origins.firstLineNotRead != 0) {
+    std::snprintf(text, sizeof text,
+                  "%s: line %llu was not read: the ten values end with the title on line %llu, so a line was "
+                  "probably added above it",
+                  origins.fileName, static_cast<unsigned long long>(origins.firstLineNotRead),
+                  static_cast<unsigned long long>(origins.of(DataValue::title).line));
+    platform::showNotice(text);
+  }
+  for (const DataValue value : {DataValue::length, DataValue::conductivity, DataValue::youngsModulus,
+                                DataValue::sectionArea}) {
+    if (meaninglessValueWarning(value, data, origins, text, sizeof text) > 0) platform::showNotice(text);
+  }
 }
 
 int runProgram() {
@@ -104,6 +108,7 @@ int runProgram() {
   Run run;
   runSteps(run);
   // The arrays live to the end of the run; a failure ends the process with them.
+  endSolveWatch();
   releaseFields(run.fields, run.system);
   platform::suspendTraps(true);
   platform::setStatus("Finished");

@@ -64,6 +64,11 @@ struct ReaderState {
   char asWritten[kShownValueBytes];
   std::size_t asWrittenLength = 0;
   std::uint64_t line = 0;  // 0 until the value's first byte
+  // The value's line from its first byte to the record end, kept when `keepLine`
+  // asks for it: the data file's reports show a line that holds more than its value.
+  bool keepLine = false;
+  char lineText[sizeof ValueOrigin{}.lineText];
+  std::size_t lineTextLength = 0;
   bool endedAtRecordEnd = false;
   bool repeatTaken = false;  // a repeat count was taken in this value
   ScanMode mode = ScanMode::plain;
@@ -373,6 +378,12 @@ FailureCode unquotedCharacter(ReaderState& state, unsigned char c, bool* ended) 
   return kOk;
 }
 
+void keepLineByte(ReaderState& state, unsigned char c) {
+  if (state.keepLine && state.lineTextLength < sizeof state.lineText) {
+    state.lineText[state.lineTextLength++] = static_cast<char>(c);
+  }
+}
+
 // Keeps byte c of the value as written; leading blanks are not part of it. True
 // when c was kept.
 bool keepAsWritten(const TextFile& file, ReaderState& state, unsigned char c) {
@@ -382,6 +393,7 @@ bool keepAsWritten(const TextFile& file, ReaderState& state, unsigned char c) {
   }
   if (state.asWrittenLength < kShownValueBytes) state.asWritten[state.asWrittenLength] = static_cast<char>(c);
   ++state.asWrittenLength;
+  keepLineByte(state, c);
   return true;
 }
 
@@ -426,9 +438,16 @@ bool isNull(const ReaderState& state) {
 
 // The finishing step of a read operation: the rest of the record in which the value
 // ended, unless the record end that ended it was consumed already.
-FailureCode finishRead(TextFile& file, const ReaderState& state) {
+FailureCode finishRead(TextFile& file, ReaderState& state) {
   if (state.endedAtRecordEnd) return kOk;
-  return statusFailure(trySkipRecord(file));
+  if (!state.keepLine) return statusFailure(trySkipRecord(file));
+  // The same record end as trySkipRecord finds, its bytes kept on the way.
+  for (;;) {
+    unsigned char c = 0;
+    if (const FailureCode failure = fetch(file, &c); failure != kOk) return failure;
+    if (c == '\n') return kOk;
+    if (c != '\r') keepLineByte(state, c);
+  }
 }
 
 // --- Read operations --------------------------------------------------------------
@@ -481,7 +500,8 @@ FailureCode endOfDataFailure(const TextFile& file, const ReaderState& state, con
 
 // Ends the run with the failure of a read operation on `file`, if there was one:
 // the file, the line and the value as written, and which value it was.
-void failRead(const TextFile& file, const ReaderState& state, const ValueName& name, FailureCode failure) {
+void failRead(const TextFile& file, const ReaderState& state, const ValueName& name, FailureCode failure,
+              const char* note = nullptr) {
   if (failure == kOk) return;
   if (failure == FailureCode::readPastEnd) failure = endOfDataFailure(file, state, name);
   FailureDetail detail{file.name, file.lastError};
@@ -490,6 +510,7 @@ void failRead(const TextFile& file, const ReaderState& state, const ValueName& n
   detail.ordinal = name.ordinal;
   detail.value = state.asWritten;
   detail.valueLength = state.asWrittenLength;
+  detail.note = note;
   reportFailure(failure, detail);
 }
 
@@ -525,47 +546,105 @@ void readText(TextFile& file, char* target, int width, const ValueName& name) {
   failRead(file, state, name, scanTextValue(file, state, target, width));
 }
 
-ProblemData readProblemData(TextFile& file) {
-  // The ten values in the README's words, in the order of the file.
-  static constexpr ValueName kNames[10] = {
-      {1, "number of grid points"},
-      {2, "bar length L"},
-      {3, "temperature at x = 0"},
-      {4, "temperature at the right end"},
-      {5, "thermal conductivity k"},
-      {6, "heat source Q"},
-      {7, "thermal expansion coefficient"},
-      {8, "Young's modulus E"},
-      {9, "cross-section area A"},
-      {10, "the title"},
-  };
+namespace {
+
+// A failed read of one of the first nine values, whose text stands where a title
+// would (quoted, or starting with a letter): most often a line above is missing,
+// and the title has moved up into a number's place.
+const char* missingLineNote(FailureCode failure, const ReaderState& state, DataValue value) {
+  if (value == DataValue::title || state.asWrittenLength == 0) return nullptr;
+  const bool refused = failure == FailureCode::quotedNumber || failure == FailureCode::realInvalid ||
+                       failure == FailureCode::integerBadCharacter || failure == FailureCode::repeatCountNotInteger;
+  const unsigned char first = static_cast<unsigned char>(state.asWritten[0]);
+  const bool textLike = first == '\'' || first == '"' || (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+  return refused && textLike ? "it reads like the title, so a line is probably missing above" : nullptr;
+}
+
+// Where the value just read stood: its line, its text and the whole line when more
+// than the value stands there (trailing blanks aside).
+void keepOrigin(const ReaderState& state, ValueOrigin& origin) {
+  origin.line = state.line;
+  const std::size_t written = state.asWrittenLength < sizeof origin.written ? state.asWrittenLength : sizeof origin.written;
+  std::memcpy(origin.written, state.asWritten, written);
+  origin.writtenLength = static_cast<std::uint8_t>(written);
+  std::size_t lineLength = state.lineTextLength;
+  while (lineLength > 0 && (state.lineText[lineLength - 1] == ' ' || state.lineText[lineLength - 1] == '\t')) --lineLength;
+  const bool more = lineLength != written || std::memcmp(state.lineText, state.asWritten, written) != 0;
+  origin.lineTextLength = more ? static_cast<std::uint8_t>(lineLength) : 0;
+  if (more) std::memcpy(origin.lineText, state.lineText, lineLength);
+}
+
+// Reads value `value` of the data file with `scan`, or ends the run with its report.
+template <typename Scan>
+void readDataValue(TextFile& file, DataValue value, DataOrigins& origins, Scan scan) {
+  const int ordinal = static_cast<int>(value) + 1;
+  ReaderState state;
+  state.keepLine = true;
+  const FailureCode failure = scan(state);
+  if (failure != kOk) {
+    failRead(file, state, ValueName{ordinal, dataValueName(value)}, failure, missingLineNote(failure, state, value));
+  }
+  keepOrigin(state, origins.of(value));
+}
+
+// The first line after the title that holds more than blanks; 0 when there is none.
+// A failing read only stops the search: the values are read already.
+std::uint64_t firstLineNotRead(TextFile& file) {
+  bool blank = true;
+  for (;;) {
+    unsigned char c = 0;
+    if (tryNextByte(file, &c) != IoStatus::ok) return 0;
+    if (c == '\n') {
+      blank = true;
+    } else if (c != ' ' && c != '\t' && c != '\r' && blank) {
+      return file.recordsTaken + 1;
+    }
+  }
+}
+
+}  // namespace
+
+ProblemData readProblemData(TextFile& file, DataOrigins& origins) {
+  using D = DataValue;
   ProblemData data;
-  openTextFile(file, "dados.ent");
-  // The node count's line, for the report of a count too small.
-  ReaderState first;
-  failRead(file, first, kNames[0], scanIntegerValue(file, first, &data.nodeCount));
-  const std::uint64_t nodeCountLine = first.line;
-  readReal(file, &data.length, kNames[1]);
-  readReal(file, &data.leftTemperature, kNames[2]);
-  readReal(file, &data.rightTemperature, kNames[3]);
-  readReal(file, &data.conductivity, kNames[4]);
-  readReal(file, &data.heatSource, kNames[5]);
-  readReal(file, &data.expansionCoefficient, kNames[6]);
-  readReal(file, &data.youngsModulus, kNames[7]);
-  readReal(file, &data.sectionArea, kNames[8]);
-  readText(file, data.title, static_cast<int>(sizeof data.title), kNames[9]);
+  origins = DataOrigins{};
+  openTextFile(file, origins.fileName);
+  const auto integer = [&](std::int32_t* target) {
+    return [&file, target](ReaderState& state) { return scanIntegerValue(file, state, target); };
+  };
+  const auto real = [&](double* target) {
+    return [&file, target](ReaderState& state) { return scanRealValue(file, state, target); };
+  };
+  readDataValue(file, D::nodeCount, origins, integer(&data.nodeCount));
+  readDataValue(file, D::length, origins, real(&data.length));
+  readDataValue(file, D::leftTemperature, origins, real(&data.leftTemperature));
+  readDataValue(file, D::rightTemperature, origins, real(&data.rightTemperature));
+  readDataValue(file, D::conductivity, origins, real(&data.conductivity));
+  readDataValue(file, D::heatSource, origins, real(&data.heatSource));
+  readDataValue(file, D::expansionCoefficient, origins, real(&data.expansionCoefficient));
+  readDataValue(file, D::youngsModulus, origins, real(&data.youngsModulus));
+  readDataValue(file, D::sectionArea, origins, real(&data.sectionArea));
+  readDataValue(file, D::title, origins, [&file, &data](ReaderState& state) {
+    return scanTextValue(file, state, data.title, static_cast<int>(sizeof data.title));
+  });
+  origins.firstLineNotRead = firstLineNotRead(file);
   closeTextFile(file);
   // One point still reaches the grid, where its spacing divides by zero.
   if (data.nodeCount == 2 || data.nodeCount <= 0) {
     char count[12];
     const std::to_chars_result written = std::to_chars(count, count + sizeof count, data.nodeCount);
     FailureDetail detail{file.name};
-    detail.line = nodeCountLine;
+    detail.line = origins.of(D::nodeCount).line;
     detail.value = count;
     detail.valueLength = static_cast<std::size_t>(written.ptr - count);
     reportFailure(FailureCode::tooFewNodes, detail);
   }
   return data;
+}
+
+ProblemData readProblemData(TextFile& file) {
+  DataOrigins origins;
+  return readProblemData(file, origins);
 }
 
 }  // namespace zandovir

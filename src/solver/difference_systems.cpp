@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "solver/fields.h"
+#include "solver/solve_case.h"
 #include "textio/failure.h"
 #include "textio/storage.h"
 
@@ -17,6 +18,7 @@ std::uint64_t runStorageBytes(std::int32_t nodeCount) {
 
 void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSystem& system) {
   assert(nodeCount >= 1);
+  enterSolveStep(SolveStep::arrays);
   requireStorage(runStorageBytes(nodeCount));
   const std::size_t n = static_cast<std::size_t>(nodeCount);
   fields.tNumeric = obtainArray(n);
@@ -56,7 +58,7 @@ void buildGrid(const ProblemData& data, SolutionFields& fields) {
   for (std::int32_t i = 2; i <= n - 1; ++i) {
     x[i - 1] = static_cast<double>(i - 1) * fields.dx;  // from its own index, never accumulated
   }
-  x[n - 1] = 1.0;
+  x[n - 1] = data.length;  // the right end itself, not (n - 1) * dx
 }
 
 namespace {

@@ -23,7 +23,7 @@ void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSys
 // Releases what createFields obtained; the records keep no array.
 void releaseFields(SolutionFields& fields, TridiagonalSystem& system);
 
-// dx = L / (n - 1); x(i) = (i - 1) * dx; the last coordinate is 1.0 whatever the length.
+// dx = L / (n - 1); x(i) = (i - 1) * dx inside; x(1) = 0 and x(n) = L exactly.
 void buildGrid(const ProblemData& data, SolutionFields& fields);
 // The three-point system of k T'' + Q = 0 with both end temperatures prescribed.
 void buildThermalSystem(const ProblemData& data, const SolutionFields& fields, TridiagonalSystem& system);
@@ -39,7 +39,8 @@ void computeStrain(const ProblemData& data, SolutionFields& fields);
 void computeStress(const ProblemData& data, SolutionFields& fields);
 // The numerical end forces from the end stresses.
 void computeNumericForces(const ProblemData& data, SolutionFields& fields);
-// c1, c2, the four closed-form fields and both closed-form end forces.
+// c1, c2, the four closed-form fields of a bar of length L and both closed-form end
+// forces. Precondition: buildGrid has laid the coordinates.
 void computeClosedForm(const ProblemData& data, SolutionFields& fields);
 
 }  // namespace zandovir

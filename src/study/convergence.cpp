@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "run/run_sequence.h"
+#include "solver/solve_case.h"
 #include "solver/fields.h"
 
 namespace zandovir::study {

@@ -8,7 +8,9 @@
 
 #include "outputs/outputs.h"
 #include "platform/platform.h"
+#include "run/run_sequence.h"
 #include "run/value_reader.h"
+#include "solver/solve_case.h"
 #include "study/convergence.h"
 #include "textio/failure.h"
 #include "textio/fixed_width.h"
@@ -101,8 +103,7 @@ void showSummary(const std::vector<GridErrors>& grids) {
   char line[256];
   if (smallest >= 0) {
     const GridErrors& best = grids[static_cast<std::size_t>(smallest)];
-    // Only a clear rise is put down to rounding; level errors (a length other than
-    // 1) say nothing of the kind.
+    // Only a clear rise is put down to rounding.
     const bool rises = zandovir::study::risesAfter(grids, smallest);
     const int length = std::snprintf(line, sizeof line, "\nSmallest stress error: %.6e at n = %d%s\n", best.stress,
                                      static_cast<int>(best.nodeCount),
@@ -134,7 +135,9 @@ int main(int argc, char** argv) {
 
   // The run's arithmetic and reader: the same traps and the same reports.
   zandovir::setUpRunArithmetic();
-  const zandovir::ProblemData data = zandovir::readProblemData(file);
+  zandovir::DataOrigins origins;
+  const zandovir::ProblemData data = zandovir::readProblemData(file, origins);
+  zandovir::tellAboutCase(data, origins);
   const std::vector<std::int32_t> counts = zandovir::study::nestedNodeCounts(data.nodeCount, maxNodes);
 
   char line[512];
@@ -147,10 +150,6 @@ int main(int argc, char** argv) {
                                    shownTitle, title, counts.size(), static_cast<int>(counts.front()),
                                    static_cast<int>(counts.back()));
   show(line, static_cast<std::size_t>(length));
-  if (data.length != 1.0) {
-    showText("Note: the length is not 1, but the closed form is the exact solution of a bar of unit length;\n"
-             "the errors below measure that difference as well as the scheme's.\n");
-  }
   showText("Largest |numerical - closed form| over the nodes; orders are log2 of the ratio to the grid before.\n\n");
   length = static_cast<int>(zandovir::study::formatTableHeader(line, sizeof line));
   show(line, static_cast<std::size_t>(length));
@@ -165,11 +164,13 @@ int main(int argc, char** argv) {
   for (const std::int32_t n : counts) {
     zandovir::ProblemData grid = data;
     grid.nodeCount = n;
+    zandovir::watchSolve(grid, origins);  // a failure names this grid's size
     grids.push_back(zandovir::study::studyGrid(grid));
     putRecord(table, line, zandovir::study::formatDataLine(grids.back(), line, sizeof line));
     const GridErrors* coarser = grids.size() > 1 ? &grids[grids.size() - 2] : nullptr;
     show(line, zandovir::study::formatTableRow(grids.back(), coarser, line, sizeof line));
   }
+  zandovir::endSolveWatch();
   zandovir::closeTextFile(table);
   writeScript(file, grids, data.title);
   showSummary(grids);

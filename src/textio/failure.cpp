@@ -14,6 +14,7 @@ namespace {
 // Process-wide by nature: the trap handler and the exit sequence reach them from
 // wherever the run failed.
 FailureInterceptor gInterceptor = nullptr;
+FailureExplainer gExplainer = nullptr;
 // 0: running; 1: a report is being shown or the exit sequence is under way.
 std::atomic<int> gEnding{0};
 
@@ -151,6 +152,10 @@ std::size_t composeFailureMessage(FailureCode code, const FailureDetail& detail,
     }
     rest.remove_prefix(close + 1);
   }
+  if (detail.note != nullptr && detail.note[0] != '\0') {
+    append(out, capacity, &length, "; ");
+    append(out, capacity, &length, detail.note);
+  }
   return length;
 }
 
@@ -168,6 +173,10 @@ std::size_t composeFailureText(const FailureReport& report, char* out, std::size
   append(out, capacity, &length, heading(report.kind));
   if (isFileFamily(report.kind)) append(out, capacity, &length, ") - ");
   append(out, capacity, &length, report.message != nullptr ? report.message : "");
+  if (report.cause != nullptr && report.cause[0] != '\0') {
+    append(out, capacity, &length, "\r\n");
+    append(out, capacity, &length, report.cause);
+  }
   return length;
 }
 
@@ -180,13 +189,20 @@ FailureCode closeWriteFailure(platform::SysError error) {
 
 void setFailureInterceptor(FailureInterceptor interceptor) { gInterceptor = interceptor; }
 
+void setFailureExplainer(FailureExplainer explainer) { gExplainer = explainer; }
+
 void reportFailure(FailureCode code, const FailureDetail& detail) {
   // Nothing after the failure may trap again, whatever state the run was in.
   platform::suspendTraps(true);
   const FailureEntry& entry = failureEntry(code);
   char message[1024];
   composeFailureMessage(code, detail, message, sizeof message);
-  const FailureReport report{entry.letter, entry.number, entry.kind, message};
+  // Only arithmetic and storage failures need telling which values led there; the
+  // others name their file, line and value already.
+  char cause[512] = {};
+  const bool explained = gExplainer != nullptr && (entry.kind == StatementKind::math || entry.kind == StatementKind::none);
+  if (explained) gExplainer(code, cause, sizeof cause);
+  const FailureReport report{entry.letter, entry.number, entry.kind, message, explained ? cause : nullptr};
   if (gInterceptor != nullptr) {
     gInterceptor(report);
   }

@@ -14,6 +14,9 @@ struct FailureReport {
   int number;           // the four digits after the letter
   StatementKind kind;
   const char* message;  // one line, names the failure plainly
+  // Arithmetic and storage reports: a line after the prescribed ones, in plain
+  // words, saying where the run was and which values led there; null for none.
+  const char* cause = nullptr;
 };
 
 // What a report says beyond its code: the placeholders of the table's messages.
@@ -29,6 +32,8 @@ struct FailureDetail {
   // kShownValueBytes) are at `value`. Shown cut, with unprintable bytes escaped.
   const char* value = nullptr;
   std::size_t valueLength = 0;
+  // A hint that follows the message after "; " (a line probably missing above).
+  const char* note = nullptr;
 };
 
 // The bytes of a value a report shows; a longer one is cut and ends in "...".
@@ -40,7 +45,7 @@ std::size_t composeFailureMessage(FailureCode code, const FailureDetail& detail,
                                   std::size_t capacity);
 
 // Composes the text of the box into out (zero-terminated, cut to capacity) and
-// returns its length. Lines are separated by CR LF.
+// returns its length. Lines are separated by CR LF; a cause is one more line.
 std::size_t composeFailureText(const FailureReport& report, char* out, std::size_t capacity);
 
 // Shows the report of `code`, runs the exit sequence (prompt, open files closed with
@@ -55,6 +60,13 @@ FailureCode closeWriteFailure(platform::SysError error);
 // Closes every file still open, writing out its buffer; a failure on the way shows
 // its box and the closing goes on. Used by the exit sequence of a failure.
 void closeAllTextFilesAtExit();
+
+// Writes the cause line of an arithmetic or storage failure into out (terminated,
+// cut to capacity) and returns its length, 0 when there is nothing to say. It runs
+// inside the trap handler: it may allocate nothing and must not trap.
+using FailureExplainer = std::size_t (*)(FailureCode code, char* out, std::size_t capacity);
+// The explainer of the step under way; nullptr for none.
+void setFailureExplainer(FailureExplainer explainer);
 
 // Tests only: an interceptor sees the report instead of the exit sequence and
 // must not return (it throws or jumps). nullptr restores the real behaviour.

@@ -112,31 +112,66 @@ INSTANTIATE_TEST_SUITE_P(
                     "F6100: READ() - the number of grid points is 0; it must be at least 3 (line 1 of dados.ent)", {},
                     kAllOutputs},
         FailureCase{"OneNode", dataFile("1", "1", "0", "100", "45", "0"), true,
-                    "M6103: MATH\n- floating-point error: divide by zero", {"saida.txt"},
-                    {"T.dat", "u.dat", "e.dat", "s.dat"}},
+                    "M6103: MATH\n- floating-point error: divide by zero\n"
+                    "in the grid: the number of grid points is 1 (line 1 of dados.ent); a grid needs at least 3 points",
+                    {"saida.txt"}, {"T.dat", "u.dat", "e.dat", "s.dat"}},
         FailureCase{"OneNodeNoLength", dataFile("1", "0", "0", "100", "45", "0"), true,
-                    "M6101: MATH\n- floating-point error: invalid", {"saida.txt"}, {"T.dat"}},
+                    "M6101: MATH\n- floating-point error: invalid\n"
+                    "in the grid: the number of grid points is 1 (line 1 of dados.ent) and the bar length L is 0 "
+                    "(line 2 of dados.ent); a grid needs at least 3 points",
+                    {"saida.txt"}, {"T.dat"}},
         FailureCase{"NoConductivity", dataFile("11", "1", "0", "100", "0", "5"), true,
-                    "M6103: MATH\n- floating-point error: divide by zero", {"saida.txt"}, {"T.dat"}},
+                    "M6103: MATH\n- floating-point error: divide by zero\n"
+                    "in the closed form: the thermal conductivity k is 0 (line 5 of dados.ent)", {"saida.txt"},
+                    {"T.dat"}},
         FailureCase{"NoConductivityNoSource", dataFile("11", "1", "0", "100", "0", "0"), true,
-                    "M6101: MATH\n- floating-point error: invalid", {"saida.txt"}, {"T.dat"}},
+                    "M6101: MATH\n- floating-point error: invalid\n"
+                    "in the closed form: the thermal conductivity k is 0 (line 5 of dados.ent) and the heat source Q "
+                    "is 0 (line 6 of dados.ent)", {"saida.txt"}, {"T.dat"}},
+        FailureCase{"DecimalCommaConductivity", dataFile("11", "1", "0", "100", "0,5", "5"), true,
+                    "M6103: MATH\n- floating-point error: divide by zero\n"
+                    "in the closed form: the thermal conductivity k is 0 (line 5 of dados.ent, which reads \"0,5\"; "
+                    "a comma ends a value, so write a decimal point)", {"saida.txt"}, {"T.dat"}},
         FailureCase{"NoLength", dataFile("11", "0", "0", "100", "45", "0"), true,
-                    "M6101: MATH\n- floating-point error: invalid", {"saida.txt", "T.dat", "u.dat"},
-                    {"e.dat", "s.dat"}},
+                    "M6103: MATH\n- floating-point error: divide by zero\n"
+                    "in the closed form: the bar length L is 0 (line 2 of dados.ent)", {"saida.txt"}, {"T.dat"}},
+        FailureCase{"NoLengthEqualEndTemperatures", dataFile("11", "0.0", "20", "20", "45", "0"), true,
+                    "M6101: MATH\n- floating-point error: invalid\n"
+                    "in the closed form: the bar length L is 0.0 (line 2 of dados.ent) and the temperature at x = 0 "
+                    "is 20 (line 3 of dados.ent) and the temperature at the right end is 20 (line 4 of dados.ent)",
+                    {"saida.txt"}, {"T.dat"}},
         FailureCase{"StressOverflow", "11\n1\n0\n100\n45\n0\n1\n1e308\n1\n'x'\n", true,
-                    "M6104: MATH\n- floating-point error: overflow", {"saida.txt"}, {"T.dat"}},
+                    "M6104: MATH\n- floating-point error: overflow\n"
+                    "in the closed form: a result is too large for a real number; the Young's modulus E is 1e308 "
+                    "(line 8 of dados.ent)", {"saida.txt"}, {"T.dat"}},
+        FailureCase{"TemperatureOverflow", dataFile("11", "1", "0", "100", "1e-300", "1e10"), true,
+                    "M6104: MATH\n- floating-point error: overflow\n"
+                    "in the closed form: a result is too large for a real number; the thermal conductivity k is "
+                    "1e-300 (line 5 of dados.ent)", {"saida.txt"}, {"T.dat"}},
         FailureCase{"SquareOverflow", dataFile("11", "1e160", "0", "100", "45", "0"), true,
-                    "M6203: MATH\n- **: OVERFLOW error", {"saida.txt"}, {"T.dat"}},
+                    "M6203: MATH\n- **: OVERFLOW error\n"
+                    "in the closed form: a result is too large for a real number; the bar length L is 1e160 (line 2 of "
+                    "dados.ent)", {"saida.txt"}, {"T.dat"}},
         FailureCase{"MissingPlotScript", dataFile("5", "1", "0", "100", "45", "0"), false,
                     "F6501: READ() - T.gnu was missing and has been created empty: its first six lines must be your plot "
                     "commands (examples/ has a T.gnu to start from)", {"saida.txt", "T.dat", "T.gnu"},
                     {"u.dat"}},
         FailureCase{"HugeNodeCount", dataFile("2000000000", "1", "0", "100", "45", "0"), true,
-                    "F6772\n- insufficient memory: 240000000000 bytes of arrays cannot be obtained", {"saida.txt"},
-                    {"T.dat"}},
+                    "F6772\n- insufficient memory: 240000000000 bytes of arrays cannot be obtained\n"
+                    "in reserving the arrays: 2000000000 grid points (line 1 of dados.ent) need 240.0 GB of memory; "
+                    "fewer grid points need proportionally less", {"saida.txt"}, {"T.dat"}},
         FailureCase{"AddressSpaceLimit", dataFile("10000000", "1", "0", "100", "45", "0"), true,
-                    "F6772\n- insufficient memory: 1200000000 bytes of arrays cannot be obtained", {"saida.txt"},
-                    {"T.dat"}, "ulimit -v 400000;"}),
+                    "F6772\n- insufficient memory: 1200000000 bytes of arrays cannot be obtained\n"
+                    "in reserving the arrays: 10000000 grid points (line 1 of dados.ent) need 1.2 GB of memory; "
+                    "fewer grid points need proportionally less", {"saida.txt"}, {"T.dat"}, "ulimit -v 400000;"},
+        FailureCase{"LineRemovedAboveTheTitle", "11\r\n1\r\n0\r\n100\r\n45\r\n0\r\n1.2E-5\r\n2.1e11\r\n'Caso'\r\n", true,
+                    "F6504: READ() - \"'Caso'\" is quoted or in parentheses; a number is written without them "
+                    "(cross-section area A, line 9 of dados.ent); it reads like the title, so a line is probably "
+                    "missing above", {"dados.ent"}, kAllOutputs},
+        FailureCase{"LineRemovedAboveAnUnquotedTitle", "11\r\n1\r\n0\r\n100\r\n45\r\n1.2E-5\r\n2.1e11\r\n1e-4\r\nBarra\r\n",
+                    true,
+                    "F6103: READ() - \"Barra\" is not a real number (cross-section area A, line 9 of dados.ent); it "
+                    "reads like the title, so a line is probably missing above", {"dados.ent"}, kAllOutputs}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(Run, OneNodeLeavesTheReportWithItsHeaderOnly) {
@@ -148,16 +183,15 @@ TEST(Run, OneNodeLeavesTheReportWithItsHeaderOnly) {
   EXPECT_EQ(s.get("saida.txt").size(), 156u);
 }
 
-TEST(Run, ZeroLengthCompletesTheTemperatureAndDisplacementStages) {
+TEST(Run, ZeroLengthEndsInTheClosedFormBeforeAnyTable) {
   Scratch s;
   s.put("dados.ent", dataFile("4", "0", "0", "100", "45", "0"));
   putScripts(s);
   const RunResult r = s.run(programBinary());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(s.get("T.dat").size(), 4u * 74u);
-  EXPECT_EQ(s.get("u.dat").size(), 4u * 74u);
-  EXPECT_EQ(r.launches, "notepad dados.ent\nwgnuplot T.gnu\nwgnuplot u.gnu\n");
-  EXPECT_EQ(s.get("saida.txt").size(), 156u + 95u + 96u + 2u * 4u * 74u);
+  EXPECT_FALSE(s.has("T.dat"));
+  EXPECT_EQ(r.launches, "notepad dados.ent\n");
+  EXPECT_EQ(s.get("saida.txt").size(), 156u) << "the report holds its header only";
 }
 
 TEST(Run, AShortPlotScriptIsLeftAsItWas) {

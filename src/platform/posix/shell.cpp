@@ -125,6 +125,13 @@ void setStatus(const char* text) {
   writeText(STDERR_FILENO, "\n");
 }
 
+void showNotice(const char* text) {
+  writeText(STDERR_FILENO, programName());
+  writeText(STDERR_FILENO, ": ");
+  writeText(STDERR_FILENO, text);
+  writeText(STDERR_FILENO, "\n");
+}
+
 void showFailureBox(const char* caption, const char* text) {
   // The report always reaches standard error, a file there included.
   writeBox(STDERR_FILENO, caption, text);

@@ -32,6 +32,7 @@ namespace {
 constexpr UINT kShowBox = WM_APP + 1;     // lParam: BoxRequest*; result 1 + the button
 constexpr UINT kExitPrompt = WM_APP + 2;  // the same; Yes destroys the frame
 constexpr UINT kRunEnded = WM_APP + 3;    // wParam: the run's exit code
+constexpr UINT kNotice = WM_APP + 4;      // lParam: the notice's text
 
 constexpr UINT kMenuExit = 100;
 constexpr UINT kMenuCascade = 101;
@@ -57,6 +58,10 @@ HWND gClient = nullptr;
 HWND gStatus = nullptr;
 HANDLE gFrameGone = nullptr;  // manual-reset event, set when the frame is destroyed
 HANDLE gWorker = nullptr;
+HWND gGraphic = nullptr;  // the one child window, where the notices are shown
+// The notices of the run, one a line; only the window thread touches them.
+char gNotices[4096] = {};
+std::size_t gNoticesLength = 0;
 int (*gProgram)() = nullptr;
 volatile LONG gExitMode = static_cast<LONG>(ExitMode::askBeforeClosing);
 volatile LONG gState = running;
@@ -107,7 +112,7 @@ void createChildWindows(HWND frame) {
                             0, 0, frame, nullptr, gInstance, nullptr);
 }
 
-// The one child window: empty, because the run writes nothing to the screen.
+// The one child window: empty but for the notices about the case (showNotice).
 void createGraphicWindow() {
   if (gClient == nullptr) return;
   MDICREATESTRUCTA child;
@@ -119,7 +124,29 @@ void createGraphicWindow() {
   child.y = CW_USEDEFAULT;
   child.cx = CW_USEDEFAULT;
   child.cy = CW_USEDEFAULT;
-  SendMessageA(gClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&child));
+  gGraphic = reinterpret_cast<HWND>(SendMessageA(gClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&child)));
+}
+
+// Keeps a notice (cut where the store is full) and has the child window show it.
+void addNotice(const char* text) {
+  for (const char* p = text; *p != '\0' && gNoticesLength + 3 < sizeof gNotices; ++p) gNotices[gNoticesLength++] = *p;
+  if (gNoticesLength + 3 <= sizeof gNotices) {
+    gNotices[gNoticesLength++] = '\r';
+    gNotices[gNoticesLength++] = '\n';
+  }
+  gNotices[gNoticesLength] = '\0';
+  if (gGraphic != nullptr) InvalidateRect(gGraphic, nullptr, TRUE);
+}
+
+void paintNotices(HWND child) {
+  PAINTSTRUCT paint;
+  HDC context = BeginPaint(child, &paint);
+  RECT area;
+  GetClientRect(child, &area);
+  area.left += 8;
+  area.top += 8;
+  DrawTextA(context, gNotices, static_cast<int>(gNoticesLength), &area, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+  EndPaint(child, &paint);
 }
 
 // The process is ending from outside the run (its frame closed, the session over)
@@ -193,6 +220,9 @@ LRESULT CALLBACK frameProcedure(HWND frame, UINT message, WPARAM wParam, LPARAM 
     case kRunEnded:
       onRunEnded(frame, static_cast<int>(wParam));
       return 0;
+    case kNotice:
+      addNotice(reinterpret_cast<const char*>(lParam));
+      return 0;
     case WM_CLOSE:
       DestroyWindow(frame);
       return 0;
@@ -214,6 +244,10 @@ LRESULT CALLBACK frameProcedure(HWND frame, UINT message, WPARAM wParam, LPARAM 
 }
 
 LRESULT CALLBACK childProcedure(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    paintNotices(child);
+    return 0;
+  }
   return DefMDIChildProcA(child, message, wParam, lParam);
 }
 
@@ -310,6 +344,13 @@ void setStatus(const char* text) {
   if (!frameAlive() || gStatus == nullptr) return;
   const unsigned saved = win32::holdFloatingPoint();
   SendMessageA(gStatus, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+  win32::restoreFloatingPoint(saved);
+}
+
+void showNotice(const char* text) {
+  if (!frameAlive()) return;
+  const unsigned saved = win32::holdFloatingPoint();
+  SendMessageA(gFrame, kNotice, 0, reinterpret_cast<LPARAM>(text));
   win32::restoreFloatingPoint(saved);
 }
 

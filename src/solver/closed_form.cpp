@@ -1,0 +1,54 @@
+// The exact solution of the steady bar of length L with both end temperatures
+// prescribed, a uniform heat source and both ends fixed, evaluated at the grid:
+//   T(x) = TL + x (TR - TL) / L + Q x (L - x) / (2k)
+//   u(x) = x (c2 (x^2 - L^2) + 3 c1 (x - L)) / 6,   e = du/dx
+//   sigma = E (e - alpha (T - TL)), the same at every x;  end force = sigma A
+// with c1 = (Q L / (2k) + (TR - TL) / L) alpha and c2 = -alpha Q / k.
+// For L = 1 every product and quotient by L (or L^2) is exact, so a unit bar gets
+// the very values of the unit-bar expressions.
+#include "solver/fields.h"
+#include "textio/failure.h"
+
+namespace zandovir {
+
+void computeClosedForm(const ProblemData& data, SolutionFields& fields) {
+  const std::int32_t n = data.nodeCount;
+  const double length = data.length;
+  const double tl = data.leftTemperature;
+  const double tr = data.rightTemperature;
+  const double k = data.conductivity;
+  const double q = data.heatSource;
+  const double alpha = data.expansionCoefficient;
+  const double modulus = data.youngsModulus;
+  const double area = data.sectionArea;
+  // The square of the length first: a huge length ends here, with the power
+  // routine's report, before any other operation could trap.
+  const double lengthSquared = runPow(length, 2.0);
+  const double c1 = (((q * length) / (k * 2)) + ((tr - tl) / length)) * alpha;
+  const double c2 = -((alpha * q) / k);
+  fields.c1 = c1;
+  fields.c2 = c2;
+  // Both the displacement and the strain square x; pow gives the same value twice.
+  // All squares are taken first in one pass, with the traps off once; eAnalytic holds
+  // them until each node's strain replaces its square. When some square is an error of
+  // the power routine, each is taken again at its node, as the scheme runs (temperature,
+  // square, the rest), so that the error is reported where it occurs, and only if no
+  // trap comes first.
+  double* squares = fields.eAnalytic;
+  const bool squaresTaken = squaresWithoutErrors(fields.x, static_cast<std::size_t>(n), squares);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double x = fields.x[i];
+    const double ta = (((((length - x) * q) / (k * 2)) + ((tr - tl) / length)) * x) + tl;
+    fields.tAnalytic[i] = ta;
+    const double square = squaresTaken ? squares[i] : runPow(x, 2.0);
+    fields.uAnalytic[i] = ((((square - lengthSquared) * c2) + (((x - length) * c1) * 3)) * x) / 6;
+    const double ea = ((((square * 3) - lengthSquared) * c2) + ((((x * 2) - length) * c1) * 3)) / 6;
+    fields.eAnalytic[i] = ea;
+    fields.sAnalytic[i] = (ea - ((ta - tl) * alpha)) * modulus;
+  }
+  const double force = ((((((tl - tr) * 3) - ((q * lengthSquared) / (k * 2))) * area) * modulus) * alpha) / 6;
+  fields.forceLeftAnalytic = force;
+  fields.forceRightAnalytic = force;
+}
+
+}  // namespace zandovir

@@ -1,0 +1,285 @@
+// What an arithmetic or storage failure of the solve tells the user beyond its code:
+// the step it happened in and the values of the data file that led there.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "solver/fields.h"
+#include "solver/solve_case.h"
+#include "textio/failure.h"
+
+namespace zandovir {
+namespace {
+
+// The case being solved, reached by the trap handler wherever the run fails; the
+// solve of one case at a time is the program's only flow of control.
+struct Watch {
+  const ProblemData* data = nullptr;
+  const DataOrigins* origins = nullptr;
+  SolveStep step = SolveStep::none;
+};
+Watch gWatch;
+
+std::size_t explainWatched(FailureCode code, char* out, std::size_t capacity) {
+  if (gWatch.data == nullptr || gWatch.step == SolveStep::none) return 0;
+  return explainFailure(gWatch.step, code, *gWatch.data, *gWatch.origins, out, capacity);
+}
+
+// A terminated text in a caller's buffer, cut at its capacity.
+struct Line {
+  char* out;
+  std::size_t capacity;
+  std::size_t length = 0;
+
+  void add(std::string_view text) {
+    for (const char c : text) {
+      if (length + 1 >= capacity) break;
+      out[length++] = c;
+    }
+    out[length] = '\0';
+  }
+  void add(std::uint64_t number) {
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, number);
+    add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+  }
+};
+
+const char* stepName(SolveStep step) {
+  switch (step) {
+    case SolveStep::none: return "";
+    case SolveStep::arrays: return "in reserving the arrays";
+    case SolveStep::grid: return "in the grid";
+    case SolveStep::closedForm: return "in the closed form";
+    case SolveStep::temperature: return "in the temperature";
+    case SolveStep::displacement: return "in the displacement";
+    case SolveStep::strain: return "in the strain";
+    case SolveStep::stress: return "in the stress";
+    case SolveStep::endForces: return "in the end forces";
+  }
+  return "";
+}
+
+double realValue(const ProblemData& data, DataValue value) {
+  switch (value) {
+    case DataValue::nodeCount: return static_cast<double>(data.nodeCount);
+    case DataValue::length: return data.length;
+    case DataValue::leftTemperature: return data.leftTemperature;
+    case DataValue::rightTemperature: return data.rightTemperature;
+    case DataValue::conductivity: return data.conductivity;
+    case DataValue::heatSource: return data.heatSource;
+    case DataValue::expansionCoefficient: return data.expansionCoefficient;
+    case DataValue::youngsModulus: return data.youngsModulus;
+    case DataValue::sectionArea: return data.sectionArea;
+    case DataValue::title: return 0.0;
+  }
+  return 0.0;
+}
+
+// The value as the user wrote it, or as a number where the file is not known.
+void addWritten(Line& line, const ProblemData& data, const ValueOrigin& origin, DataValue value) {
+  if (origin.writtenLength > 0) {
+    line.add(std::string_view(origin.written, origin.writtenLength));
+    return;
+  }
+  char digits[32];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, realValue(data, value));
+  line.add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+}
+
+// "(line 5 of dados.ent)", with the whole line where more than the value stands on
+// it; a comma there most often is a decimal comma, which ends the value.
+void addWhere(Line& line, const ValueOrigin& origin, const char* fileName) {
+  if (origin.line == 0) return;
+  line.add(" (line ");
+  line.add(origin.line);
+  line.add(" of ");
+  line.add(fileName);
+  if (origin.lineTextLength > 0) {
+    const std::string_view text(origin.lineText, origin.lineTextLength);
+    line.add(", which reads \"");
+    line.add(text);
+    line.add("\"");
+    if (text.find(',') != std::string_view::npos) line.add("; a comma ends a value, so write a decimal point");
+  }
+  line.add(")");
+}
+
+// "the thermal conductivity k is 0 (line 5 of dados.ent)".
+void addValue(Line& line, const ProblemData& data, const DataOrigins& origins, DataValue value) {
+  const ValueOrigin& origin = origins.of(value);
+  line.add("the ");
+  line.add(dataValueName(value));
+  line.add(" is ");
+  addWritten(line, data, origin, value);
+  addWhere(line, origin, origins.fileName);
+}
+
+// The values a step computes with, for telling which of them overflowed.
+struct StepInputs {
+  const DataValue* values;
+  std::size_t count;
+};
+
+StepInputs stepInputs(SolveStep step) {
+  using D = DataValue;
+  static constexpr D kAll[] = {D::length,       D::leftTemperature,      D::rightTemperature,
+                               D::conductivity, D::heatSource,           D::expansionCoefficient,
+                               D::youngsModulus, D::sectionArea};
+  static constexpr D kGrid[] = {D::length};
+  switch (step) {
+    case SolveStep::grid: return {kGrid, 1};
+    case SolveStep::temperature: return {kAll, 5};
+    case SolveStep::displacement:
+    case SolveStep::strain: return {kAll, 6};
+    case SolveStep::stress: return {kAll, 7};
+    default: return {kAll, 8};
+  }
+}
+
+// How far a value's size is from 1, in powers of ten; 0 for zero.
+double sizeFromOne(double value) {
+  if (value == 0.0 || !std::isfinite(value)) return 0.0;
+  return std::fabs(std::log10(std::fabs(value)));
+}
+
+// The inputs of a step whose size is extreme (a hundred powers of ten from 1), or
+// else the single one furthest from 1: where an overflow comes from.
+void addSizes(Line& line, const ProblemData& data, const DataOrigins& origins, SolveStep step) {
+  const StepInputs inputs = stepInputs(step);
+  bool any = false;
+  for (std::size_t i = 0; i < inputs.count; ++i) {
+    if (sizeFromOne(realValue(data, inputs.values[i])) < 100.0) continue;
+    line.add(any ? " and " : "");
+    addValue(line, data, origins, inputs.values[i]);
+    any = true;
+  }
+  if (any) return;
+  std::size_t furthest = 0;
+  for (std::size_t i = 1; i < inputs.count; ++i) {
+    if (sizeFromOne(realValue(data, inputs.values[i])) > sizeFromOne(realValue(data, inputs.values[furthest]))) {
+      furthest = i;
+    }
+  }
+  addValue(line, data, origins, inputs.values[furthest]);
+}
+
+bool isOverflow(FailureCode code) {
+  return code == FailureCode::mathOverflow || code == FailureCode::powOverflow;
+}
+
+// The zero values that end the grid or the closed form; false when none does.
+bool addZeros(Line& line, SolveStep step, FailureCode code, const ProblemData& data, const DataOrigins& origins) {
+  const bool invalid = code == FailureCode::mathInvalid;
+  DataValue named[4];
+  std::size_t count = 0;
+  if (step == SolveStep::grid && data.nodeCount == 1) {
+    named[count++] = DataValue::nodeCount;
+    if (data.length == 0.0) named[count++] = DataValue::length;
+  } else if (step == SolveStep::closedForm) {
+    if (data.conductivity == 0.0) {
+      named[count++] = DataValue::conductivity;
+      if (invalid && data.heatSource == 0.0) named[count++] = DataValue::heatSource;
+    }
+    if (data.length == 0.0) {
+      named[count++] = DataValue::length;
+      if (invalid && data.conductivity != 0.0 && data.leftTemperature == data.rightTemperature) {
+        named[count++] = DataValue::leftTemperature;
+        named[count++] = DataValue::rightTemperature;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    line.add(i == 0 ? "" : " and ");
+    addValue(line, data, origins, named[i]);
+  }
+  if (count > 0 && named[0] == DataValue::nodeCount) line.add("; a grid needs at least 3 points");
+  return count > 0;
+}
+
+// "in reserving the arrays: 2000000000 grid points (line 1 of dados.ent) need
+// 240.0 GB of memory".
+void addStorage(Line& line, const ProblemData& data, const DataOrigins& origins) {
+  const ValueOrigin& origin = origins.of(DataValue::nodeCount);
+  line.add(static_cast<std::uint64_t>(data.nodeCount > 0 ? data.nodeCount : 0));
+  line.add(" grid points");
+  addWhere(line, origin, origins.fileName);
+  const std::uint64_t tenths = (runStorageBytes(data.nodeCount) + 50'000'000) / 100'000'000;
+  line.add(" need ");
+  line.add(tenths / 10);
+  line.add(".");
+  line.add(tenths % 10);
+  line.add(" GB of memory; fewer grid points need proportionally less");
+}
+
+}  // namespace
+
+void watchSolve(const ProblemData& data, const DataOrigins& origins) {
+  gWatch = Watch{&data, &origins, SolveStep::none};
+  setFailureExplainer(explainWatched);
+}
+
+void endSolveWatch() {
+  setFailureExplainer(nullptr);
+  gWatch = Watch{};
+}
+
+void enterSolveStep(SolveStep step) { gWatch.step = step; }
+
+std::size_t describeDataValue(DataValue value, const ProblemData& data, const DataOrigins& origins, char* out,
+                              std::size_t capacity) {
+  if (capacity == 0) return 0;
+  Line line{out, capacity};
+  out[0] = '\0';
+  addValue(line, data, origins, value);
+  return line.length;
+}
+
+std::size_t meaninglessValueWarning(DataValue value, const ProblemData& data, const DataOrigins& origins, char* out,
+                                    std::size_t capacity) {
+  const double v = realValue(data, value);
+  const char* why = nullptr;
+  switch (value) {
+    case DataValue::length: why = v < 0.0 ? "; a bar's length is not negative" : nullptr; break;
+    case DataValue::conductivity: why = v < 0.0 ? "; a conductivity is not negative" : nullptr; break;
+    case DataValue::youngsModulus: why = v <= 0.0 ? "; a Young's modulus is positive" : nullptr; break;
+    case DataValue::sectionArea: why = v <= 0.0 ? "; a cross-section area is positive" : nullptr; break;
+    default: break;
+  }
+  if (why == nullptr || capacity == 0) return 0;
+  Line line{out, capacity};
+  out[0] = '\0';
+  line.add("warning: ");
+  addValue(line, data, origins, value);
+  line.add(why);
+  line.add(", so the results describe no real bar; the run goes on");
+  return line.length;
+}
+
+std::size_t explainFailure(SolveStep step, FailureCode code, const ProblemData& data, const DataOrigins& origins,
+                           char* out, std::size_t capacity) {
+  if (capacity == 0) return 0;
+  Line line{out, capacity};
+  out[0] = '\0';
+  line.add(stepName(step));
+  if (code == FailureCode::storageExhausted) {
+    line.add(": ");
+    addStorage(line, data, origins);
+    return line.length;
+  }
+  line.add(": ");
+  const std::size_t before = line.length;
+  if (addZeros(line, step, code, data, origins)) return line.length;
+  if (isOverflow(code)) {
+    line.add("a result is too large for a real number; ");
+    addSizes(line, data, origins, step);
+    return line.length;
+  }
+  // Nothing more can be told: the step alone.
+  line.length = before - 2;
+  out[line.length] = '\0';
+  return line.length;
+}
+
+}  // namespace zandovir

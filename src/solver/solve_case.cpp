@@ -1,0 +1,36 @@
+#include "solver/solve_case.h"
+
+#include "solver/fields.h"
+#include "textio/failure.h"
+
+namespace zandovir {
+
+void solveCase(const ProblemData& data, SolutionFields& fields, TridiagonalSystem& system, FieldStage stage,
+               void* context) {
+  const auto after = [&](Field field, const double* closedForm, const double* numerical) {
+    if (stage != nullptr) stage(field, closedForm, numerical, context);
+  };
+  enterSolveStep(SolveStep::grid);
+  buildGrid(data, fields);
+  enterSolveStep(SolveStep::closedForm);
+  computeClosedForm(data, fields);
+  enterSolveStep(SolveStep::temperature);
+  buildThermalSystem(data, fields, system);
+  solveTridiagonal(data.nodeCount, system, fields.tNumeric);
+  after(Field::temperature, fields.tAnalytic, fields.tNumeric);
+  enterSolveStep(SolveStep::displacement);
+  buildMechanicalSystem(data, fields, system);
+  solveTridiagonal(data.nodeCount, system, fields.uNumeric);
+  after(Field::displacement, fields.uAnalytic, fields.uNumeric);
+  enterSolveStep(SolveStep::strain);
+  computeStrain(data, fields);
+  after(Field::strain, fields.eAnalytic, fields.eNumeric);
+  enterSolveStep(SolveStep::stress);
+  computeStress(data, fields);
+  after(Field::stress, fields.sAnalytic, fields.sNumeric);
+  enterSolveStep(SolveStep::endForces);
+  computeNumericForces(data, fields);
+  enterSolveStep(SolveStep::none);
+}
+
+}  // namespace zandovir
