@@ -548,16 +548,34 @@ void readText(TextFile& file, char* target, int width, const ValueName& name) {
 
 namespace {
 
-// A failed read of one of the first nine values, whose text stands where a title
-// would (quoted, or starting with a letter): most often a line above is missing,
-// and the title has moved up into a number's place.
-const char* missingLineNote(FailureCode failure, const ReaderState& state, DataValue value) {
-  if (value == DataValue::title || state.asWrittenLength == 0) return nullptr;
+// Lines holding more than blanks from the one where a failed value stands to the
+// end of the file, that one included. A read that fails only ends the count.
+int linesFromHere(TextFile& file, const ReaderState& state) {
+  int lines = 1;
+  bool blank = state.endedAtRecordEnd;  // else the rest of the value's own line comes first
+  for (;;) {
+    unsigned char c = 0;
+    if (tryNextByte(file, &c) != IoStatus::ok) return lines;
+    if (c == '\n') {
+      blank = true;
+    } else if (c != ' ' && c != '\t' && c != '\r' && blank) {
+      ++lines;
+      blank = false;
+    }
+  }
+}
+
+// A value that cannot be read where fewer lines are left than values (the title
+// included): most often a line above is missing, and the next value, the title
+// above all, has moved up into its place.
+const char* missingLineNote(TextFile& file, FailureCode failure, const ReaderState& state, DataValue value) {
   const bool refused = failure == FailureCode::quotedNumber || failure == FailureCode::realInvalid ||
-                       failure == FailureCode::integerBadCharacter || failure == FailureCode::repeatCountNotInteger;
-  const unsigned char first = static_cast<unsigned char>(state.asWritten[0]);
-  const bool textLike = first == '\'' || first == '"' || (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-  return refused && textLike ? "it reads like the title, so a line is probably missing above" : nullptr;
+                       failure == FailureCode::realOutOfRange || failure == FailureCode::integerBadCharacter ||
+                       failure == FailureCode::integerOutOfRange || failure == FailureCode::repeatCountNotInteger;
+  if (!refused || value == DataValue::title) return nullptr;
+  const int valuesLeft = static_cast<int>(kDataValueCount) - static_cast<int>(value);
+  if (linesFromHere(file, state) >= valuesLeft) return nullptr;
+  return "the file has fewer lines left than values to read, so a line is probably missing above";
 }
 
 // Where the value just read stood: its line, its text and the whole line when more
@@ -582,7 +600,7 @@ void readDataValue(TextFile& file, DataValue value, DataOrigins& origins, Scan s
   state.keepLine = true;
   const FailureCode failure = scan(state);
   if (failure != kOk) {
-    failRead(file, state, ValueName{ordinal, dataValueName(value)}, failure, missingLineNote(failure, state, value));
+    failRead(file, state, ValueName{ordinal, dataValueName(value)}, failure, missingLineNote(file, failure, state, value));
   }
   keepOrigin(state, origins.of(value));
 }

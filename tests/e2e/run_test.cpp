@@ -166,12 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "fewer grid points need proportionally less", {"saida.txt"}, {"T.dat"}, "ulimit -v 400000;"},
         FailureCase{"LineRemovedAboveTheTitle", "11\r\n1\r\n0\r\n100\r\n45\r\n0\r\n1.2E-5\r\n2.1e11\r\n'Caso'\r\n", true,
                     "F6504: READ() - \"'Caso'\" is quoted or in parentheses; a number is written without them "
-                    "(cross-section area A, line 9 of dados.ent); it reads like the title, so a line is probably "
-                    "missing above", {"dados.ent"}, kAllOutputs},
+                    "(cross-section area A, line 9 of dados.ent); the file has fewer lines left than values to read, "
+                    "so a line is probably missing above", {"dados.ent"}, kAllOutputs},
         FailureCase{"LineRemovedAboveAnUnquotedTitle", "11\r\n1\r\n0\r\n100\r\n45\r\n1.2E-5\r\n2.1e11\r\n1e-4\r\nBarra\r\n",
                     true,
-                    "F6103: READ() - \"Barra\" is not a real number (cross-section area A, line 9 of dados.ent); it "
-                    "reads like the title, so a line is probably missing above", {"dados.ent"}, kAllOutputs}),
+                    "F6103: READ() - \"Barra\" is not a real number (cross-section area A, line 9 of dados.ent); the "
+                    "file has fewer lines left than values to read, so a line is probably missing above", {"dados.ent"}, kAllOutputs}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(Run, OneNodeLeavesTheReportWithItsHeaderOnly) {
@@ -182,6 +182,55 @@ TEST(Run, OneNodeLeavesTheReportWithItsHeaderOnly) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(s.get("saida.txt").size(), 156u);
 }
+
+struct NoticeCase {
+  const char* name;
+  std::string data;    // dados.ent
+  const char* errors;  // standard error of the run, which still ends with status 0
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.name; }
+
+class Notices : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(Notices, NameTheValueAndItsLineAndTheRunGoesOn) {
+  const NoticeCase& c = GetParam();
+  Scratch s;
+  s.put("dados.ent", c.data);
+  putScripts(s);
+  const RunResult r = s.run(programBinary());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.errors, c.errors);
+  EXPECT_EQ(s.get("T.dat").size(), 11u * 74u);
+  EXPECT_EQ(r.launches,
+            "notepad dados.ent\nwgnuplot T.gnu\nwgnuplot u.gnu\nwgnuplot e.gnu\nwgnuplot s.gnu\nnotepad saida.txt\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Notices,
+    ::testing::Values(
+        NoticeCase{"NothingToSay", dataFile("11", "2.5", "0", "100", "45", "0") + "\r\n  \r\n", ""},
+        NoticeCase{"ALineAddedAboveTheTitle",
+                   "11\r\n1.0\r\n2.0\r\n0\r\n100\r\n45\r\n0\r\n1.2E-5\r\n2.1e11\r\n1.0E-4\r\n'Caso'\r\n",
+                   "zandovir: dados.ent: line 11 was not read: the ten values end with the title on line 10, so a "
+                   "line was probably added above it\n"},
+        NoticeCase{"BlankLinesAreNotValues", "\r\n11\r\n\r\n1.0\r\n0\r\n100\r\n45\r\n0\r\n1.2E-5\r\n2.1e11\r\n1e-4\r\n"
+                   "'Caso'\r\n\r\nremark\r\n",
+                   "zandovir: dados.ent: line 14 was not read: the ten values end with the title on line 12, so a "
+                   "line was probably added above it\n"},
+        NoticeCase{"ANegativeLength", dataFile("11", "-2.0", "0", "100", "45", "10"),
+                   "zandovir: warning: the bar length L is -2.0 (line 2 of dados.ent); a bar's length is not "
+                   "negative, so the results describe no real bar; the run goes on\n"},
+        NoticeCase{"ANegativeConductivity", dataFile("11", "1", "0", "100", "-45", "10"),
+                   "zandovir: warning: the thermal conductivity k is -45 (line 5 of dados.ent); a conductivity is "
+                   "not negative, so the results describe no real bar; the run goes on\n"},
+        NoticeCase{"NoModulusAndANegativeArea",
+                   "11\r\n1\r\n0\r\n100\r\n45\r\n0\r\n1.2E-5\r\n0.0\r\n-1e-4 m2\r\n'Caso'\r\n",
+                   "zandovir: warning: the Young's modulus E is 0.0 (line 8 of dados.ent); a Young's modulus is "
+                   "positive, so the results describe no real bar; the run goes on\n"
+                   "zandovir: warning: the cross-section area A is -1e-4 (line 9 of dados.ent, which reads \"-1e-4 "
+                   "m2\"); a cross-section area is positive, so the results describe no real bar; the run goes on\n"}),
+    [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
 TEST(Run, ZeroLengthEndsInTheClosedFormBeforeAnyTable) {
   Scratch s;

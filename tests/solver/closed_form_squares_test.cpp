@@ -30,8 +30,9 @@ struct ClosedFormRun {
   SolutionFields fields;
   std::vector<std::vector<double>> arrays;
 
-  ClosedFormRun(const std::vector<double>& xs, const Constants& c) {
+  ClosedFormRun(const std::vector<double>& xs, const Constants& c, double length = 1.0) {
     data.nodeCount = static_cast<std::int32_t>(xs.size());
+    data.length = length;
     data.leftTemperature = c.tl;
     data.rightTemperature = c.tr;
     data.conductivity = c.k;
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 // Without errors the one-pass squares give the same bits as the power routine taken
-// node by node: every field is compared with the scheme evaluated here directly.
+// node by node: every field is compared with the scheme evaluated here directly, for
+// a unit bar and for bars of other lengths.
 TEST(ClosedFormSquares, OnePassGivesTheBitsOfThePowerRoutineNodeByNode) {
   const std::uint64_t seed = test::testSeed(0x5eed0014u);
   std::mt19937_64 random(seed);
@@ -116,22 +118,26 @@ TEST(ClosedFormSquares, OnePassGivesTheBitsOfThePowerRoutineNodeByNode) {
             (i % 7 == 0 ? 3.0 : 1.0);
   }
   const Constants c = kOrdinary;
-  ClosedFormRun run(xs, c);
-  computeClosedForm(run.data, run.fields);
-  const double c1 = ((c.q / (c.k * 2)) + (c.tr - c.tl)) * c.alpha;
-  const double c2 = -((c.alpha * c.q) / c.k);
-  for (std::size_t i = 0; i < xs.size(); ++i) {
-    const double x = xs[i];
-    const double square = std::pow(x, 2.0);
-    const double ta = (((((1 - x) * c.q) / (c.k * 2)) + (c.tr - c.tl)) * x) + c.tl;
-    const double ua = ((((square - 1) * c2) + (((x - 1) * c1) * 3)) * x) / 6;
-    const double ea = ((((square * 3) - 1) * c2) + ((((x * 2) - 1) * c1) * 3)) / 6;
-    const double sa = (ea - ((ta - c.tl) * c.alpha)) * 2e11;
-    const std::string where = test::seedNote(seed) + " node " + std::to_string(i + 1);
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(run.fields.tAnalytic[i]), std::bit_cast<std::uint64_t>(ta)) << where;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(run.fields.uAnalytic[i]), std::bit_cast<std::uint64_t>(ua)) << where;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(run.fields.eAnalytic[i]), std::bit_cast<std::uint64_t>(ea)) << where;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(run.fields.sAnalytic[i]), std::bit_cast<std::uint64_t>(sa)) << where;
+  for (const double length : {1.0, 2.5, 0x1.8p-3, -1.5}) {
+    ClosedFormRun run(xs, c, length);
+    computeClosedForm(run.data, run.fields);
+    const double lengthSquared = std::pow(length, 2.0);
+    const double c1 = (((c.q * length) / (c.k * 2)) + ((c.tr - c.tl) / length)) * c.alpha;
+    const double c2 = -((c.alpha * c.q) / c.k);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      const double x = xs[i];
+      const double square = std::pow(x, 2.0);
+      const double ta = (((((length - x) * c.q) / (c.k * 2)) + ((c.tr - c.tl) / length)) * x) + c.tl;
+      const double ua = ((((square - lengthSquared) * c2) + (((x - length) * c1) * 3)) * x) / 6;
+      const double ea = ((((square * 3) - lengthSquared) * c2) + ((((x * 2) - length) * c1) * 3)) / 6;
+      const double sa = (ea - ((ta - c.tl) * c.alpha)) * 2e11;
+      const std::string where = test::seedNote(seed) + " length " + std::to_string(length) + " node " +
+                                std::to_string(i + 1);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(run.fields.tAnalytic[i]), std::bit_cast<std::uint64_t>(ta)) << where;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(run.fields.uAnalytic[i]), std::bit_cast<std::uint64_t>(ua)) << where;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(run.fields.eAnalytic[i]), std::bit_cast<std::uint64_t>(ea)) << where;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(run.fields.sAnalytic[i]), std::bit_cast<std::uint64_t>(sa)) << where;
+    }
   }
 }
 

@@ -60,12 +60,16 @@ struct Case {
   return ::testing::AssertionFailure() << std::hexfloat << a << " vs " << b << " (tolerance " << tolerance << ")";
 }
 
-TEST(Grid, LastCoordinateIsOneWhateverTheLength) {
+TEST(Grid, LastCoordinateIsTheLength) {
   Case c(5, 2.0, 0, 0, 1, 0);
   buildGrid(c.data, c.fields);
-  const double expected[] = {0.0, 0.5, 1.0, 1.5, 1.0};
+  const double expected[] = {0.0, 0.5, 1.0, 1.5, 2.0};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(c.fields.x[i], expected[i]) << "node " << i + 1;
   EXPECT_EQ(c.fields.dx, 0.5);
+  // Where (n - 1) * dx rounds away from L, the last coordinate is still L itself.
+  Case third(4, 0x1.5555555555555p-2 * 3, 0, 0, 1, 0);
+  buildGrid(third.data, third.fields);
+  EXPECT_EQ(third.fields.x[3], third.data.length);
 }
 
 TEST(Grid, CoordinatesComeFromTheirOwnIndex) {
@@ -96,21 +100,27 @@ TEST(Thomas, SingleAndTwoRowSystems) {
 
 struct ExactCase {
   std::int32_t n;
-  double tl, tr, k, q;
+  double length, tl, tr, k, q;
 };
 
-class UnitLength : public ::testing::TestWithParam<ExactCase> {};
+void PrintTo(const ExactCase& c, std::ostream* out) { *out << "n " << c.n << " length " << c.length; }
 
-TEST_P(UnitLength, SchemeIsExactForTheQuadraticTemperatureAndCubicDisplacement) {
+class AnyLength : public ::testing::TestWithParam<ExactCase> {};
+
+// The three-point scheme is exact for the quadratic temperature and the cubic
+// displacement of a bar of any length, so both equal the closed form to rounding.
+TEST_P(AnyLength, SchemeIsExactForTheQuadraticTemperatureAndCubicDisplacement) {
   const ExactCase& p = GetParam();
-  Case c(p.n, 1.0, p.tl, p.tr, p.k, p.q);
+  Case c(p.n, p.length, p.tl, p.tr, p.k, p.q);
   c.solveAll();
   const int n = p.n;
+  EXPECT_EQ(c.fields.x[n - 1], p.length);
   EXPECT_EQ(c.fields.tNumeric[0], p.tl);
   EXPECT_EQ(c.fields.tNumeric[n - 1], p.tr);
   EXPECT_EQ(c.fields.uNumeric[0], 0.0);
   EXPECT_EQ(c.fields.uNumeric[n - 1], 0.0);
-  double tScale = std::fabs(p.tl) + std::fabs(p.tr) + std::fabs(p.q / p.k);
+  EXPECT_EQ(c.fields.uAnalytic[n - 1], 0.0);
+  const double tScale = std::fabs(p.tl) + std::fabs(p.tr) + std::fabs(p.q / p.k) * p.length * p.length;
   double uScale = 0;
   for (int i = 0; i < n; ++i) uScale = std::fmax(uScale, std::fabs(c.fields.uAnalytic[i]));
   for (int i = 0; i < n; ++i) {
@@ -119,15 +129,66 @@ TEST_P(UnitLength, SchemeIsExactForTheQuadraticTemperatureAndCubicDisplacement) 
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnitLength,
-                         ::testing::Values(ExactCase{3, 0, 100, 45, 0}, ExactCase{11, 100, 20, 50, 10000},
-                                           ExactCase{51, 0, 100, 45, 0}, ExactCase{101, -5, 7, 2, 300},
-                                           ExactCase{4, 20, 20, 1, 0}),
+// The strain's errors are the scheme's own for any length: -alpha Q dx^2 / (6k)
+// inside, +alpha Q dx^2 / (3k) at both ends, and E times that in the stress.
+TEST_P(AnyLength, StrainErrorsFollowTheSchemesTerms) {
+  const ExactCase& p = GetParam();
+  const double alpha = 1.2e-5, modulus = 2e11;
+  Case c(p.n, p.length, p.tl, p.tr, p.k, p.q, alpha, modulus);
+  c.solveAll();
+  const int n = p.n;
+  const double dx = c.fields.dx;
+  const double ends = alpha * p.q * dx * dx / (3 * p.k);
+  const double interior = -alpha * p.q * dx * dx / (6 * p.k);
+  double scale = std::fabs(ends);
+  for (int i = 0; i < n; ++i) scale = std::fmax(scale, std::fabs(c.fields.eAnalytic[i]));
+  const double ulps = 64.0 * n * n;
+  for (int i = 0; i < n; ++i) {
+    const double term = (i == 0 || i == n - 1) ? ends : interior;
+    EXPECT_TRUE(closeTo(c.fields.eNumeric[i] - c.fields.eAnalytic[i], term, scale, ulps)) << "e node " << i + 1;
+    EXPECT_TRUE(closeTo(c.fields.sNumeric[i] - c.fields.sAnalytic[i], term * modulus, scale * modulus, ulps))
+        << "s node " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnyLength,
+                         ::testing::Values(ExactCase{3, 1.0, 0, 100, 45, 0}, ExactCase{11, 1.0, 100, 20, 50, 10000},
+                                           ExactCase{51, 1.0, 0, 100, 45, 0}, ExactCase{101, 1.0, -5, 7, 2, 300},
+                                           ExactCase{4, 1.0, 20, 20, 1, 0}, ExactCase{201, 2.5, 100, 20, 50, 10000},
+                                           ExactCase{21, 0.5, 100, 20, 50, 10000},
+                                           ExactCase{41, 1e-3, 100, 20, 50, 1e9},
+                                           ExactCase{41, 1e3, 100, 20, 50, 1e-2},
+                                           ExactCase{31, -1.5, 100, 20, 50, 10000}),
                          [](const ::testing::TestParamInfo<ExactCase>& info) {
                            std::string name = "Case";
                            name += std::to_string(info.index);
                            return name;
                          });
+
+// The end forces of the scheme approach the closed form's as dx goes to 0: their
+// difference is E A alpha Q dx^2 / (3k), a quarter of it on each halving.
+TEST(EndForces, AgreeWithTheClosedFormAsTheGridIsRefined) {
+  for (const double length : {0.5, 2.5, 1e3}) {
+    const double q = 10000, k = 50, alpha = 1.2e-5, modulus = 2e11, area = 1e-4;
+    double previous = 0.0;
+    for (const std::int32_t n : {11, 21, 41, 81}) {
+      Case c(n, length, 100, 20, k, q, alpha, modulus, area);
+      c.solveAll();
+      const double dx = c.fields.dx;
+      const double expected = modulus * area * alpha * q * dx * dx / (3 * k);
+      const double difference = c.fields.forceLeftNumeric - c.fields.forceLeftAnalytic;
+      EXPECT_TRUE(closeTo(difference, expected, std::fabs(c.fields.forceLeftAnalytic) + expected, 1e4))
+          << "length " << length << " n " << n;
+      EXPECT_TRUE(closeTo(c.fields.forceRightNumeric - c.fields.forceRightAnalytic, expected,
+                          std::fabs(c.fields.forceLeftAnalytic) + expected, 1e4))
+          << "length " << length << " n " << n;
+      if (previous != 0.0) {
+        EXPECT_LT(std::fabs(difference), std::fabs(previous) / 3.9) << length << " " << n;
+      }
+      previous = difference;
+    }
+  }
+}
 
 TEST(Thermal, WithoutSourceTheTemperatureIsLinear) {
   Case c(21, 3.0, 10, 90, 5, 0);
@@ -199,13 +260,21 @@ TEST(HeatedBar, ClosedFormStressAndForcesOfTheExample) {
 }
 
 TEST(ClosedForm, EndValuesAndConstantStressWhateverTheLength) {
-  Case c(5, 2.0, 100, 20, 50, 10000);
-  c.solveAll();
-  EXPECT_EQ(c.fields.tAnalytic[0], 100.0);
-  EXPECT_EQ(c.fields.uAnalytic[0], 0.0);
-  EXPECT_EQ(c.fields.uAnalytic[4], 0.0);
-  EXPECT_NE(c.fields.uAnalytic[3], 0.0) << "x = 1.5 continues the polynomial outside the bar";
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(closeTo(c.fields.sAnalytic[i], 5.6e7, 5.6e7, 256)) << i + 1;
+  for (const double length : {2.0, 0.5, 1e-3, 1e3, -1.5}) {
+    const double tl = 100, tr = 20, k = 50, q = 10000, alpha = 1.2e-5, modulus = 2e11, area = 1e-4;
+    Case c(5, length, tl, tr, k, q, alpha, modulus, area);
+    c.solveAll();
+    // sigma = E alpha (3 (TL - TR) - Q L^2 / (2k)) / 6 for a bar of length L.
+    const double stress = modulus * alpha * (3 * (tl - tr) - q * length * length / (2 * k)) / 6;
+    SCOPED_TRACE(length);
+    EXPECT_EQ(c.fields.tAnalytic[0], tl);
+    EXPECT_TRUE(closeTo(c.fields.tAnalytic[4], tr, tr, 64));
+    EXPECT_EQ(c.fields.uAnalytic[0], 0.0);
+    EXPECT_EQ(c.fields.uAnalytic[4], 0.0);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(closeTo(c.fields.sAnalytic[i], stress, std::fabs(stress) + 1e7, 1024)) << i + 1;
+    EXPECT_TRUE(closeTo(c.fields.forceLeftAnalytic, stress * area, std::fabs(stress * area) + 1e3, 1024));
+    EXPECT_EQ(c.fields.forceRightAnalytic, c.fields.forceLeftAnalytic);
+  }
 }
 
 TEST(Strain, ThreeNodesLeaveTheMiddleUnstrained) {
