@@ -2,6 +2,9 @@
 // from fixtures/make_expected.py, an independent implementation of the output rules,
 // and were checked by hand: sizes 752 + 296n and 74n, the headings and column
 // positions, the closed-form stress 5.6e7 and the forces 5600 and 5760 of the heated bar.
+// The cases under lengths/ are bars of 0.5, 2.5, 1e-3, 1e3 and -1.5 (a length no bar
+// has, still computed as given): their last coordinate is the length and their
+// closed form that of the bar given.
 // The case "example" is the bundled case of examples/, run from those very files;
 // by hand: T 100.75 at x = 0.05 and 85 at x = 0.5, the forces 5600, the plot
 // scripts 133 bytes longer than their six user records.
@@ -23,6 +26,7 @@ struct FixtureCase {
 };
 
 const fs::path kFixtures = sourceFolder() / "tests/e2e/fixtures";
+const char kLengthClock[] = "2026 12 13 8 5 0";
 
 class Fixtures : public ::testing::TestWithParam<FixtureCase> {};
 
@@ -47,9 +51,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, Fixtures,
                          ::testing::Values(FixtureCase{"example", "examples", "2026 12 11 9 30 15"},
                                            FixtureCase{"test_bar", "tests/e2e/fixtures/test_bar/input", "2024 3 5 9 7 3"},
                                            FixtureCase{"heated_bar", "tests/e2e/fixtures/heated_bar/input", "2024 11 15 14 35 42"},
-                                           FixtureCase{"long_bar", "tests/e2e/fixtures/long_bar/input", "2025 6 30 10 10 5"}),
+                                           FixtureCase{"long_bar", "tests/e2e/fixtures/long_bar/input", "2025 6 30 10 10 5"},
+                                           // Bars of other lengths: their closed form is that of the bar given.
+                                           FixtureCase{"lengths/half", "tests/e2e/fixtures/lengths/half/input", kLengthClock},
+                                           FixtureCase{"lengths/two_and_a_half", "tests/e2e/fixtures/lengths/two_and_a_half/input", kLengthClock},
+                                           FixtureCase{"lengths/one_millimetre", "tests/e2e/fixtures/lengths/one_millimetre/input", kLengthClock},
+                                           FixtureCase{"lengths/one_kilometre", "tests/e2e/fixtures/lengths/one_kilometre/input", kLengthClock},
+                                           FixtureCase{"lengths/negative", "tests/e2e/fixtures/lengths/negative/input", kLengthClock}),
                          [](const ::testing::TestParamInfo<FixtureCase>& info) {
-                           return std::string(info.param.folder);
+                           std::string name = info.param.folder;
+                           for (char& c : name) c = c == '/' ? '_' : c;
+                           return name;
                          });
 
 TEST(Fixtures, RepeatedRunsDoNotGrowThePlotScripts) {

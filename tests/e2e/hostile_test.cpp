@@ -277,7 +277,9 @@ TEST(Hostile, ADataSegmentLimitBelowTheArraysIsAStorageFailure) {
   putScripts(s);
   const RunResult r = s.run(programBinary(), "", "ulimit -d 400000;");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "run-time error\nF6772\n- insufficient memory: 1200000000 bytes of arrays cannot be obtained\n");
+  EXPECT_EQ(r.errors, "run-time error\nF6772\n- insufficient memory: 1200000000 bytes of arrays cannot be obtained\n"
+                      "in reserving the arrays: 10000000 grid points (line 1 of dados.ent) need 1.2 GB of memory; "
+                      "fewer grid points need proportionally less\n");
   EXPECT_TRUE(s.has("saida.txt"));
   EXPECT_FALSE(s.has("T.dat"));
 }

@@ -223,21 +223,25 @@ TEST_P(ClosedDescriptors, LeaveTheDataFileUnchangedAndTheReportAPrefix) {
   }
 }
 
-// A failure after the report has its temperature and displacement blocks: zero
-// length fails at the strain.
+// A failure after the report has its temperature and displacement blocks: a plot
+// script of five lines fails its refresh after the displacement table.
 TEST(Interruption, AFailureWithStandardErrorClosedLeavesTheReportAPrefix) {
-  const std::string data = heatedCase("7", "0");
+  const std::string data = heatedCase("7");
+  const std::string shortScript = "a\r\nb\r\nc\r\nd\r\ne\r\n";
   Scratch reference;
   reference.put("dados.ent", data);
   putScripts(reference);
+  reference.put("u.gnu", shortScript);
   const RunResult expected = reference.run(fixedClockBinary(), kClock);
   ASSERT_EQ(expected.status, 1);
-  ASSERT_EQ(expected.errors, "run-time error\nM6101: MATH\n- floating-point error: invalid\n");
+  ASSERT_EQ(expected.errors.rfind("run-time error\nF6501: READ() - u.gnu has 5 of the 6 lines", 0), 0u)
+      << expected.errors;
   for (const char* closes : {"exec 2>&-;", "exec 0<&- 1>&- 2>&-;"}) {
     SCOPED_TRACE(closes);
     Scratch s;
     s.put("dados.ent", data);
     putScripts(s);
+    s.put("u.gnu", shortScript);
     const RunResult r = s.run(fixedClockBinary(), kClock, closing(closes));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(s.get("dados.ent"), data);

@@ -1090,8 +1090,10 @@ TEST_F(ReaderTest, ProblemDataFailuresPointAtTheValue) {
       {"\r\n  \r\n\t\r\n" + tenValues(1, "5x"), 6101, "\"5x\" is not an integer (number of grid points, line 4 of dados.ent)"},
       {"51\n1.0\n\n\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\nx\n'T'\n", 6103, "\"x\" is not a real number (cross-section area A, line 11 of dados.ent)"},
       // a forgotten value: the blank record is passed over and the quoted title
-      // reaches the last real read
-      {"51\n1.0\n\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'T'\n", 6504, "\"'T'\" is quoted or in parentheses; a number is written without them (cross-section area A, line 10 of dados.ent)"},
+      // reaches the last real read, with fewer lines left than values
+      {"51\n1.0\n\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'T'\n", 6504, "\"'T'\" is quoted or in parentheses; a number is written without them (cross-section area A, line 10 of dados.ent); the file has fewer lines left than values to read, so a line is probably missing above"},
+      {"51\n1.0\n0\n1.0D2\n45.0\n1.2E-5\n2.1e11\n1.0E-4\nBarra\n", 6103, "\"Barra\" is not a real number (cross-section area A, line 9 of dados.ent); the file has fewer lines left than values to read, so a line is probably missing above"},
+      {"51\n1.0\n0\n1.0D2\n45.0\n1.2E-5\n2.1e11\n1.0E-4 m2\n'T'\n", 6504, "\"'T'\" is quoted or in parentheses; a number is written without them (cross-section area A, line 9 of dados.ent); the file has fewer lines left than values to read, so a line is probably missing above"},
       // the file ends too soon
       {"51 1.0 0 1.0D2 45.0 0.0 1.2E-5 2.1e11 1.0E-4 'Barra de teste'\n", 6501, "dados.ent ends before value 2 of 10 (bar length L); each value starts a line of its own"},
       {"51\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n", 6501, "dados.ent ends before value 10 of 10 (the title); each value starts a line of its own"},

@@ -147,15 +147,30 @@ TEST(Study, OneGridsStrainAndStressErrorsAreThoseOfZandovirsTables) {
   EXPECT_GT(stress, 0.0);
 }
 
-TEST(Study, ALengthOtherThanOneIsSaidOnceAtTheTop) {
+// The closed form is that of the bar given, so the scheme's orders and error
+// constants do not depend on its length: 2 for every field, and the strain's error
+// alpha Q dx^2 / (3k) at the ends on every grid.
+TEST(Study, ALengthOtherThanOneShowsOrderTwoAndTheSameErrorConstants) {
   Scratch s;
-  s.put("dados.ent", heatedBar("11", "2.0"));
-  const RunResult r = s.run(studyBinary(), "--max-nodes 21");
+  s.put("dados.ent", heatedBar("11", "2.5"));
+  const RunResult r = s.run(studyBinary(), "--max-nodes 81");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::size_t note = r.output.find("the closed form is the exact solution of a bar of unit length");
-  ASSERT_NE(note, std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("unit length", note + 62), std::string::npos) << "said once";
-  EXPECT_LT(note, r.output.find("order s")) << "before the table";
+  EXPECT_EQ(r.output.find("unit length"), std::string::npos) << r.output;
+  const std::vector<std::string> lines = records(s.get("convergence.dat"));
+  ASSERT_EQ(lines.size(), 1u + 4u) << "grids of 11, 21, 41 and 81 nodes";
+  std::vector<double> previous;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<double> v = numbers(lines[i]);
+    ASSERT_GE(v.size(), 6u) << lines[i];
+    const double dx = v[1];
+    // alpha = 1.2e-5, Q = 1e4, k = 50: the ends' strain error alpha Q dx^2 / (3k).
+    EXPECT_NEAR(v[4] / (1.2e-5 * 1e4 * dx * dx / (3 * 50)), 1.0, 1e-6) << lines[i];
+    EXPECT_NEAR(v[5] / (2e11 * 1.2e-5 * 1e4 * dx * dx / (3 * 50)), 1.0, 1e-6) << lines[i];
+    if (!previous.empty()) {
+      EXPECT_NEAR(std::log2(previous[4] / v[4]), 2.0, 1e-6) << lines[i];
+    }
+    previous = v;
+  }
 }
 
 TEST(Study, AFileGridAboveTheLimitIsStudiedAlone) {
@@ -288,7 +303,9 @@ TEST(Study, StorageRunningOutOnALargeGridKeepsTheRowsOfTheSmallerOnes) {
   s.put("dados.ent", heatedBar("3"));
   const RunResult r = s.run(studyBinary(), "", "ulimit -v 200000;");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "run-time error\nF6772\n- insufficient memory: 251658360 bytes of arrays cannot be obtained\n");
+  EXPECT_EQ(r.errors, "run-time error\nF6772\n- insufficient memory: 251658360 bytes of arrays cannot be obtained\n"
+                      "in reserving the arrays: 2097153 grid points (line 1 of dados.ent) need 0.3 GB of memory; "
+                      "fewer grid points need proportionally less\n");
   const std::vector<std::string> lines = records(s.get("convergence.dat"));
   ASSERT_EQ(lines.size(), 1u + 20u) << "the grids of 3 to 1048577 nodes";
   EXPECT_EQ(lines.back().substr(0, 8), "1048577 ");
