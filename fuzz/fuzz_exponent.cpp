@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     const std::unique_ptr<char[]> field(new char[24]);
     {
-      const fuzz::TrapsOn traps;
+      const platform::TrapsGuard traps(platform::Traps::on);
       formatE24_15(x, field.get());
     }
     const std::string got(field.get(), 24);
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::unique_ptr<char[]> field(new char[static_cast<std::size_t>(w)]);
     std::size_t length = 0;
     {
-      const fuzz::TrapsOn traps;
+      const platform::TrapsGuard traps(platform::Traps::on);
       length = formatExponentField(x, w, d, k, field.get());
     }
     fuzz::require(length == static_cast<std::size_t>(w), "the field is w bytes");

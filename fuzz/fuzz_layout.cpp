@@ -61,7 +61,7 @@ std::string writeToFile(const CompiledLayout& layout, const std::vector<LayoutIt
   require(tryOpenTextFile(file, "out.txt", &alreadyOpen) == platform::SysError::none, "open out.txt");
   *failure = 0;
   try {
-    const TrapsOn traps;
+    const platform::TrapsGuard traps(platform::Traps::on);
     writeCompiled(file, layout, items);
     closeTextFile(file);
   } catch (const Reported& report) {
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static CompiledLayout compiled;
   int compileResult = 0;
   {
-    const TrapsOn traps;
+    const platform::TrapsGuard traps(platform::Traps::on);
     compileResult = compileLayout(layoutText.get(), layoutLength, &compiled);
   }
   if (compileResult != 0) {
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::unique_ptr<char[]> out(new char[kCapacity]);
   std::int64_t length = 0;
   {
-    const TrapsOn traps;
+    const platform::TrapsGuard traps(platform::Traps::on);
     length = formatWithLayout(compiled, items, out.get(), kCapacity);
   }
   if (length < 0) {
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One byte too few: the same records do not fit, and that is all that is said.
   {
     const std::unique_ptr<char[]> shorter(new char[static_cast<std::size_t>(length) - 1]);
-    const TrapsOn traps;
+    const platform::TrapsGuard traps(platform::Traps::on);
     const std::int64_t cut = formatWithLayout(compiled, items, shorter.get(), static_cast<std::size_t>(length) - 1);
     require(cut == -kLayoutTooLarge, "records one byte longer than the buffer are refused");
   }

@@ -73,7 +73,7 @@ Outcome scanTen(const std::string& bytes, std::size_t chunk) {
   Outcome outcome;
   // The title goes to a block of exactly its width, so a byte beyond it is caught.
   const std::unique_ptr<char[]> title(new char[100]());
-  const TrapsOn traps;
+  const platform::TrapsGuard traps(platform::Traps::on);
   // A parenthesised value continued on the next record takes that record end as a
   // blank and still counts it as the end of the record, so its read may stop inside
   // the next record. The title is the last value read, so nothing follows it; a number
@@ -119,7 +119,7 @@ void checkProblemData(const std::string& bytes, const Outcome& scanned) {
   ProblemData data;
   int failure = 0;
   try {
-    const TrapsOn traps;
+    const platform::TrapsGuard traps(platform::Traps::on);
     data = readProblemData(workFile());
   } catch (const Reported& report) {
     failure = report.number;
@@ -163,7 +163,7 @@ void checkPlotScript(const std::string& bytes, std::size_t chunk) {
   assignField(labels.caseLabel, sizeof labels.caseLabel, "Caso (1/2/2024)", 15);
   int failure = 0;
   try {
-    const TrapsOn traps;
+    const platform::TrapsGuard traps(platform::Traps::on);
     refreshPlotScript(workFile(), "T.gnu", labels);
   } catch (const Reported& report) {
     failure = report.number;

@@ -35,20 +35,13 @@ inline void useMemoryDisk() {
 }
 
 // Once per process: the run's traps are installed but left off between inputs, so
-// that the fuzzer's own arithmetic is never trapped.
+// that the fuzzer's own arithmetic is never trapped; the code under test runs inside
+// a platform::TrapsGuard that turns them on, as in the run.
 inline void setUpFuzzing() {
   platform::setUpArithmetic(onTrapInFuzzing);
   platform::suspendTraps(true);
   setFailureInterceptor(test::throwCapturedFailure);
 }
-
-// Invalid, divide-by-zero and overflow trap while the guard lives, as in the run.
-struct TrapsOn {
-  TrapsOn() { platform::suspendTraps(false); }
-  ~TrapsOn() { platform::suspendTraps(true); }
-  TrapsOn(const TrapsOn&) = delete;
-  TrapsOn& operator=(const TrapsOn&) = delete;
-};
 
 [[noreturn]] inline void broken(const char* what) {
   std::fprintf(stderr, "property broken: %s\n", what);

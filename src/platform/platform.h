@@ -129,6 +129,18 @@ using TrapHandler = void (*)(ArithmeticFault fault);
 void setUpArithmetic(TrapHandler onTrap);
 // Turns the three traps off (true) or back on (false); pending flags are cleared.
 void suspendTraps(bool suspend);
+// The traps set one way while a guard lives and the other way when it ends: off
+// around the program's own arithmetic that must not end it, on around the code
+// under test where no other code's arithmetic runs. Guards nest: only the
+// outermost one switches. Precondition: nested guards all go the same way.
+enum class Traps { off, on };
+struct TrapsGuard {
+  explicit TrapsGuard(Traps whileAlive);
+  ~TrapsGuard();
+  TrapsGuard(const TrapsGuard&) = delete;
+  TrapsGuard& operator=(const TrapsGuard&) = delete;
+  Traps whileAlive;
+};
 // What pow raised, in the order the checks are made: invalid (domain), divide by zero
 // (singularity), overflow, underflow; the losses of precision are never raised here.
 enum class PowError { none, domain, singularity, overflow, underflow, totalLoss, partialLoss };

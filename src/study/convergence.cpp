@@ -12,20 +12,11 @@ namespace zandovir::study {
 namespace {
 
 // The study's own arithmetic (differences, ratios, logarithms, formatting) must not
-// end the program: the traps are for the run's operations only. The guard leaves
-// the traps as the program keeps them between its own steps; guards may nest.
-int gTrapsOffDepth = 0;
-
-struct TrapsOff {
-  TrapsOff() {
-    if (gTrapsOffDepth++ == 0) platform::suspendTraps(true);
-  }
-  ~TrapsOff() {
-    if (--gTrapsOffDepth == 0) platform::suspendTraps(false);
-  }
-  TrapsOff(const TrapsOff&) = delete;
-  TrapsOff& operator=(const TrapsOff&) = delete;
-};
+// end the program: the traps are for the run's operations only. Each entry point
+// below turns them off while it works, and back on as the program keeps them
+// between its own steps.
+using platform::Traps;
+using platform::TrapsGuard;
 
 double largestDifferenceUnguarded(const double* numerical, const double* closedForm, std::int32_t n) {
   double largest = 0.0;
@@ -78,12 +69,12 @@ std::vector<std::int32_t> nestedNodeCounts(std::int32_t firstNodeCount, std::int
 }
 
 double largestDifference(const double* numerical, const double* closedForm, std::int32_t n) {
-  const TrapsOff off;
+  const TrapsGuard off(Traps::off);
   return largestDifferenceUnguarded(numerical, closedForm, n);
 }
 
 GridErrors measureGrid(const ProblemData& data, const SolutionFields& fields) {
-  const TrapsOff off;
+  const TrapsGuard off(Traps::off);
   const std::int32_t n = data.nodeCount;
   GridErrors grid;
   grid.nodeCount = n;
@@ -109,12 +100,12 @@ GridErrors studyGrid(const ProblemData& data) {
 }
 
 bool observedOrder(double coarse, double fine, double* order) {
-  const TrapsOff off;
+  const TrapsGuard off(Traps::off);
   return orderUnguarded(coarse, fine, order);
 }
 
 int smallestStressError(const std::vector<GridErrors>& grids) {
-  const TrapsOff off;
+  const TrapsGuard off(Traps::off);
   int smallest = -1;
   for (std::size_t i = 0; i < grids.size(); ++i) {
     if (std::isnan(grids[i].stress)) continue;
@@ -126,7 +117,7 @@ int smallestStressError(const std::vector<GridErrors>& grids) {
 }
 
 bool risesAfter(const std::vector<GridErrors>& grids, int index) {
-  const TrapsOff off;
+  const TrapsGuard off(Traps::off);
   if (index < 0) return false;
   const double base = grids[static_cast<std::size_t>(index)].stress;
   for (std::size_t i = static_cast<std::size_t>(index) + 1; i < grids.size(); ++i) {
@@ -143,7 +134,7 @@ std::size_t formatDataHeader(char* out, std::size_t capacity) {
 }
 
 std::size_t formatDataLine(const GridErrors& grid, char* out, std::size_t capacity) {
-  const TrapsOff off;
+  const TrapsGuard off(Traps::off);
   std::size_t length = 0;
   appendf(out, capacity, &length, "%d %.6e %.6e %.6e %.6e %.6e %.6e %.6e", static_cast<int>(grid.nodeCount), grid.dx,
           grid.temperature, grid.displacement, grid.strain, grid.stress, grid.forceLeft, grid.forceRight);
@@ -159,7 +150,7 @@ std::size_t formatTableHeader(char* out, std::size_t capacity) {
 }
 
 std::size_t formatTableRow(const GridErrors& grid, const GridErrors* coarser, char* out, std::size_t capacity) {
-  const TrapsOff off;
+  const TrapsGuard off(Traps::off);
   std::size_t length = 0;
   appendf(out, capacity, &length, "%10d %13.6e %13.6e %13.6e %13.6e %13.6e %13.6e %13.6e",
           static_cast<int>(grid.nodeCount), grid.dx, grid.temperature, grid.displacement, grid.strain, grid.stress,
@@ -177,7 +168,7 @@ std::size_t formatTableRow(const GridErrors& grid, const GridErrors* coarser, ch
 std::size_t formatScript(const std::vector<GridErrors>& grids, const char* title, std::size_t titleLength,
                          char* out, std::size_t capacity) {
   assert(!grids.empty());
-  const TrapsOff off;
+  const TrapsGuard off(Traps::off);
   std::size_t length = 0;
   appendf(out, capacity, &length, "%s\r\n", "# Written by zandovir-study from convergence.dat; rewritten by every study.");
   // The case title between apostrophes, where a doubled apostrophe stands for one.

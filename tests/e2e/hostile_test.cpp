@@ -98,58 +98,55 @@ bool startsWithCode(const std::string& text, char letter) {
 
 // --- Permissions -----------------------------------------------------------------
 
-TEST(Hostile, AFolderThatMayBeReadButNotWrittenStopsAtTheReport) {
-  Scratch s;
-  const std::string data = dataFile("5");
-  s.put("dados.ent", data);
-  putScripts(s);
-  const Unprivileged user = unprivileged(s);
-  if (user.prefix.empty()) GTEST_SKIP() << user.reason;
-  fs::permissions(s.dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  const RunResult r = s.run(user.binary, "", user.prefix);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "run-time error\nF6414: OPEN() - cannot open file saida.txt: access refused\n");
-  for (const std::string& name : kOutputs) EXPECT_FALSE(s.has(name)) << name;
-  EXPECT_EQ(s.get("dados.ent"), data) << "a file read only is never changed";
-  EXPECT_EQ(r.launches, "notepad dados.ent\n");
-}
+// Permissions that stand in the way of the report, run as an ordinary user: what is
+// made unwritable, the one report box, and the files left. A folder that may be read
+// but not written stops at the report's open with no output made. A report that may
+// only be read is opened for reading, and the first write, which must cut the file,
+// is refused. A report that may be neither read nor written cannot be opened in any
+// mode. An earlier report always stays whole.
+struct PermissionCase {
+  const char* name;
+  const char* target;      // "" for the case folder itself, else a file in it
+  fs::perms permissions;
+  const char* oldReport;   // saida.txt before the run; nullptr: none
+  const char* errors;
+};
 
-// A report that exists but may only be read: the open falls back to reading, and the
-// first write, which must cut the file, is refused. The old report stays whole.
-TEST(Hostile, AReadOnlyReportIsAWriteFailureAndKeepsItsBytes) {
-  Scratch s;
-  s.put("dados.ent", dataFile("5"));
-  putScripts(s);
-  const std::string old = "the report of an earlier run\r\n";
-  s.put("saida.txt", old);
-  const Unprivileged user = unprivileged(s);
-  if (user.prefix.empty()) GTEST_SKIP() << user.reason;
-  fs::permissions(s.dir / "saida.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const RunResult r = s.run(user.binary, "", user.prefix);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "run-time error\nF6421: WRITE() - cannot write file saida.txt: the system refused the write\n");
-  EXPECT_EQ(s.get("saida.txt"), old);
-  EXPECT_FALSE(s.has("T.dat"));
-  EXPECT_EQ(r.launches, "notepad dados.ent\n");
-}
-
-// A report that may be neither read nor written cannot be opened in any mode.
-TEST(Hostile, AReportNobodyMayOpenIsAnOpenFailure) {
-  Scratch s;
-  s.put("dados.ent", dataFile("5"));
-  putScripts(s);
-  const std::string old = "the report of an earlier run\r\n";
-  s.put("saida.txt", old);
-  const Unprivileged user = unprivileged(s);
-  if (user.prefix.empty()) GTEST_SKIP() << user.reason;
-  fs::permissions(s.dir / "saida.txt", fs::perms::none);
-  const RunResult r = s.run(user.binary, "", user.prefix);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "run-time error\nF6414: OPEN() - cannot open file saida.txt: access refused\n");
-  fs::permissions(s.dir / "saida.txt", fs::perms::owner_read);
-  EXPECT_EQ(s.get("saida.txt"), old);
-  EXPECT_FALSE(s.has("T.dat"));
+TEST(Hostile, PermissionsThatRefuseTheReportStopAtItsReport) {
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms readOnlyFolder = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  const PermissionCase cases[] = {
+      {"read-only folder",  "",          readOnlyFolder,   nullptr,
+       "run-time error\nF6414: OPEN() - cannot open file saida.txt: access refused\n"},
+      {"read-only report",  "saida.txt", readOnly,         "the report of an earlier run\r\n",
+       "run-time error\nF6421: WRITE() - cannot write file saida.txt: the system refused the write\n"},
+      {"unreadable report", "saida.txt", fs::perms::none,  "the report of an earlier run\r\n",
+       "run-time error\nF6414: OPEN() - cannot open file saida.txt: access refused\n"},
+  };
+  for (const PermissionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    const std::string data = dataFile("5");
+    s.put("dados.ent", data);
+    putScripts(s);
+    if (c.oldReport != nullptr) s.put("saida.txt", c.oldReport);
+    const Unprivileged user = unprivileged(s);
+    if (user.prefix.empty()) GTEST_SKIP() << user.reason;
+    const fs::path target = s.dir / c.target;
+    fs::permissions(target, c.permissions);
+    const RunResult r = s.run(user.binary, "", user.prefix);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, c.errors);
+    if (std::string(c.target) != "") fs::permissions(target, fs::perms::owner_read);
+    if (c.oldReport != nullptr) {
+      EXPECT_EQ(s.get("saida.txt"), c.oldReport);
+      EXPECT_FALSE(s.has("T.dat"));
+    } else {
+      for (const std::string& name : kOutputs) EXPECT_FALSE(s.has(name)) << name;
+    }
+    EXPECT_EQ(s.get("dados.ent"), data) << "a file read only is never changed";
+    EXPECT_EQ(r.launches, "notepad dados.ent\n");
+  }
 }
 
 // A report held locked by another program has no counterpart here: POSIX locks are

@@ -1,6 +1,6 @@
 // An in-memory file table for the tests and the fuzz targets: the platform's
 // FileOps pointed at byte strings, with reads that may hand out fewer bytes than
-// asked for, as a real system may, and a read that fails on request.
+// asked for, as a real system may, and any operation failing at any call on request.
 #pragma once
 
 #include <cstddef>
@@ -15,11 +15,23 @@
 
 namespace zandovir::test {
 
+// The operations of the file table, in its order.
+enum class DiskOperation { openExisting, createNew, read, write, seek, setLength, identify, close, count };
+
+// The call number `call` (from 0) of `operation` fails with `error`, changing nothing.
+struct DiskFault {
+  DiskOperation operation;
+  long call;
+  platform::SysError error;
+};
+
 struct MemoryDisk {
   std::map<std::string, std::string> files;
   std::size_t chunk = 0;  // most bytes one read call hands out; 0: as many as asked
   long failingRead = -1;  // number (from 0) of the read call that fails; -1: none
   long readCalls = 0;
+  std::vector<DiskFault> faults;
+  long calls[static_cast<int>(DiskOperation::count)] = {};  // calls made so far, per operation
   struct Handle {
     std::string name;
     std::uint64_t offset = 0;
@@ -40,6 +52,17 @@ namespace memory_disk_detail {
 using platform::NativeFile;
 using platform::SysError;
 
+// Counts a call of the operation and returns the error a fault asks of it (none
+// when no fault names this call).
+inline SysError injected(DiskOperation operation) {
+  MemoryDisk& d = memoryDisk();
+  const long call = d.calls[static_cast<int>(operation)]++;
+  for (const DiskFault& fault : d.faults) {
+    if (fault.operation == operation && fault.call == call) return fault.error;
+  }
+  return SysError::none;
+}
+
 inline MemoryDisk::Handle* handleOf(NativeFile file) {
   MemoryDisk& d = memoryDisk();
   if (file.value < 0 || static_cast<std::size_t>(file.value) >= d.handles.size()) return nullptr;
@@ -53,12 +76,14 @@ inline NativeFile newHandle(const char* name) {
 }
 
 inline SysError openExisting(const char* name, platform::OpenAccess, NativeFile* out) {
+  if (SysError error = injected(DiskOperation::openExisting); error != SysError::none) return error;
   if (memoryDisk().files.count(name) == 0) return SysError::notFound;
   *out = newHandle(name);
   return SysError::none;
 }
 
 inline SysError createNew(const char* name, NativeFile* out) {
+  if (SysError error = injected(DiskOperation::createNew); error != SysError::none) return error;
   if (memoryDisk().files.count(name) != 0) return SysError::exists;
   memoryDisk().files[name] = "";
   *out = newHandle(name);
@@ -71,6 +96,7 @@ inline SysError read(NativeFile file, void* buffer, std::size_t size, std::size_
   *got = 0;
   MemoryDisk& d = memoryDisk();
   if (d.readCalls++ == d.failingRead) return SysError::other;
+  if (SysError error = injected(DiskOperation::read); error != SysError::none) return error;
   MemoryDisk::Handle* handle = handleOf(file);
   if (handle == nullptr) return SysError::accessDenied;
   const std::string& bytes = d.files[handle->name];
@@ -84,6 +110,7 @@ inline SysError read(NativeFile file, void* buffer, std::size_t size, std::size_
 }
 
 inline SysError write(NativeFile file, const void* data, std::size_t size) {
+  if (SysError error = injected(DiskOperation::write); error != SysError::none) return error;
   MemoryDisk::Handle* handle = handleOf(file);
   if (handle == nullptr) return SysError::writeRefused;
   std::string& bytes = memoryDisk().files[handle->name];
@@ -95,6 +122,7 @@ inline SysError write(NativeFile file, const void* data, std::size_t size) {
 }
 
 inline SysError seek(NativeFile file, std::uint64_t offset) {
+  if (SysError error = injected(DiskOperation::seek); error != SysError::none) return error;
   MemoryDisk::Handle* handle = handleOf(file);
   if (handle == nullptr) return SysError::accessDenied;
   handle->offset = offset;
@@ -102,6 +130,7 @@ inline SysError seek(NativeFile file, std::uint64_t offset) {
 }
 
 inline SysError setLength(NativeFile file, std::uint64_t length) {
+  if (SysError error = injected(DiskOperation::setLength); error != SysError::none) return error;
   MemoryDisk::Handle* handle = handleOf(file);
   if (handle == nullptr) return SysError::writeRefused;
   memoryDisk().files[handle->name].resize(static_cast<std::size_t>(length));
@@ -109,6 +138,7 @@ inline SysError setLength(NativeFile file, std::uint64_t length) {
 }
 
 inline SysError identify(NativeFile file, platform::FileIdentity* out) {
+  if (SysError error = injected(DiskOperation::identify); error != SysError::none) return error;
   MemoryDisk::Handle* handle = handleOf(file);
   if (handle == nullptr) return SysError::accessDenied;
   out->volume = 7;
@@ -117,6 +147,7 @@ inline SysError identify(NativeFile file, platform::FileIdentity* out) {
 }
 
 inline SysError close(NativeFile file) {
+  if (SysError error = injected(DiskOperation::close); error != SysError::none) return error;
   MemoryDisk::Handle* handle = handleOf(file);
   if (handle == nullptr) return SysError::accessDenied;
   handle->open = false;
@@ -132,7 +163,7 @@ inline platform::FileOps memoryDiskOps() {
                            d::seek,         d::setLength, d::identify, d::close};
 }
 
-// Starts afresh: no files, no handles, whole reads, no failing read.
+// Starts afresh: no files, no handles, whole reads, no failing call.
 inline void resetMemoryDisk() { memoryDisk() = MemoryDisk{}; }
 
 // Points the process's file table at the memory disk, emptied, until the guard

@@ -1,4 +1,5 @@
 #include "textio/exponent_field.h"
+#include "textio/exponent_field_detail.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "textio/text_file.h"
 #include "support/case_folder.h"
 #include "support/failure_capture.h"
+#include "support/memory_disk.h"
 #include "support/test_seed.h"
 
 namespace zandovir {
@@ -166,27 +168,56 @@ struct StubCase {
   int number;
 };
 
-TEST_F(TextFileTest, WriteFailuresCarryTheSystemsReason) {
-  static platform::SysError injected;
-  const StubCase cases[] = {
-      {"disk full",    platform::SysError::diskFull,     6422},
-      {"refused",      platform::SysError::writeRefused, 6421},
-      {"access",       platform::SysError::accessDenied, 6421},
-      {"other",        platform::SysError::other,        6421},
+// Every operation of a file written after a read fails in turn on the memory disk:
+// the report names the system's reason and the statement, and the file keeps what
+// reached it before the failure. The file holds "abc\ndef\n"; one record is read,
+// "xyz" is written (switching to writing cuts the file after the record read) and
+// the file is closed, which writes the last block.
+struct DiskFaultCase {
+  const char* name;
+  test::DiskOperation operation;
+  long call;
+  platform::SysError error;
+  int number;
+  StatementKind kind;
+  const char* left;
+};
+
+TEST(TextFileOnMemoryDisk, EachFailingOperationIsReportedAndLeavesWhatReachedTheFile) {
+  using test::DiskOperation;
+  using platform::SysError;
+  const DiskFaultCase cases[] = {
+      // The last block, written at close.
+      {"write: disk full",   DiskOperation::write,     0, SysError::diskFull,     6422, StatementKind::close, "abc\n"},
+      {"write: refused",     DiskOperation::write,     0, SysError::writeRefused, 6421, StatementKind::close, "abc\n"},
+      {"write: access",      DiskOperation::write,     0, SysError::accessDenied, 6421, StatementKind::close, "abc\n"},
+      {"write: other",       DiskOperation::write,     0, SysError::other,        6421, StatementKind::close, "abc\n"},
+      // The switch to writing: the offset, then the cut.
+      {"seek: other",        DiskOperation::seek,      0, SysError::other,        6421, StatementKind::write, "abc\ndef\n"},
+      {"setLength: refused", DiskOperation::setLength, 0, SysError::writeRefused, 6421, StatementKind::write, "abc\ndef\n"},
+      {"setLength: full",    DiskOperation::setLength, 0, SysError::diskFull,     6422, StatementKind::write, "abc\ndef\n"},
+      // The handle given back after the last block.
+      {"close: other",       DiskOperation::close,     0, SysError::other,        6421, StatementKind::close, "abc\nxyz"},
   };
-  for (const StubCase& c : cases) {
-    injected = c.error;
-    platform::fileOps().write = [](platform::NativeFile, const void*, std::size_t) { return injected; };
-    const CapturedFailure reported = failureOf([] {
+  const test::ThrownFailures thrown;
+  for (const DiskFaultCase& c : cases) {
+    const test::MemoryDiskInUse disk;
+    test::memoryDisk().files["f.txt"] = "abc\ndef\n";
+    test::memoryDisk().faults.push_back({c.operation, c.call, c.error});
+    const std::optional<CapturedFailure> reported = test::captureFailure([] {
       static TextFile file;
-      openTextFile(file, "w.txt");
-      putBytes(file, "abc", 3);
+      openTextFile(file, "f.txt");
+      skipRecord(file);
+      putBytes(file, "xyz", 3);
       closeTextFile(file);
     });
-    platform::fileOps() = savedOps;
+    const std::string left = test::memoryDisk().files["f.txt"];
     closeAllTextFilesAtExit();
-    EXPECT_EQ(reported.number, c.number) << c.name;
-    EXPECT_EQ(reported.kind, StatementKind::close) << c.name << ": the last block is written at close";
+    ASSERT_TRUE(reported.has_value()) << c.name << ": no failure reported";
+    EXPECT_EQ(reported->letter, 'F') << c.name;
+    EXPECT_EQ(reported->number, c.number) << c.name;
+    EXPECT_EQ(reported->kind, c.kind) << c.name;
+    EXPECT_EQ(left, c.left) << c.name;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 #include "platform/platform.h"
+#include "platform/posix/interrupted.h"
 
 extern char** environ;
 
@@ -132,10 +133,7 @@ int runInterpreter(const char* commandLine) {
   posix_spawnattr_destroy(&attributes);
   if (started != 0) return -1;
   int status = 0;
-  pid_t waited;
-  do {
-    waited = waitpid(child, &status, 0);
-  } while (waited < 0 && errno == EINTR);
+  const pid_t waited = retryInterrupted([&] { return waitpid(child, &status, 0); });
   if (waited < 0) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/platform.h"
+#include "platform/posix/interrupted.h"
 
 namespace zandovir::platform {
 namespace {
@@ -58,10 +59,7 @@ SysError openExisting(const char* name, OpenAccess access, NativeFile* out) {
     case OpenAccess::readOnly: flags |= O_RDONLY; break;
     case OpenAccess::writeOnly: flags |= O_WRONLY; break;
   }
-  int descriptor;
-  do {
-    descriptor = open(name, flags);
-  } while (descriptor < 0 && errno == EINTR);
+  const int descriptor = retryInterrupted([&] { return open(name, flags); });
   if (descriptor < 0) return fromErrno(errno);
   if (SysError error = refuseDirectory(descriptor); error != SysError::none) return error;
   out->value = descriptor;
@@ -69,10 +67,8 @@ SysError openExisting(const char* name, OpenAccess access, NativeFile* out) {
 }
 
 SysError createNew(const char* name, NativeFile* out) {
-  int descriptor;
-  do {
-    descriptor = open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-  } while (descriptor < 0 && errno == EINTR);
+  const int descriptor =
+      retryInterrupted([&] { return open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666); });
   if (descriptor < 0) return fromErrno(errno);
   out->value = descriptor;
   return SysError::none;
@@ -84,10 +80,7 @@ bool exists(const char* name) {
 }
 
 SysError readBytes(NativeFile file, void* buffer, std::size_t size, std::size_t* got) {
-  ssize_t count;
-  do {
-    count = read(fd(file), buffer, size);
-  } while (count < 0 && errno == EINTR);
+  const ssize_t count = retryInterrupted([&] { return read(fd(file), buffer, size); });
   if (count < 0) {
     *got = 0;
     return errno == EBADF ? SysError::accessDenied : fromErrno(errno);
@@ -99,9 +92,8 @@ SysError readBytes(NativeFile file, void* buffer, std::size_t size, std::size_t*
 SysError writeBytes(NativeFile file, const void* data, std::size_t size) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t count = write(fd(file), bytes, size);
+    const ssize_t count = retryInterrupted([&] { return write(fd(file), bytes, size); });
     if (count < 0) {
-      if (errno == EINTR) continue;
       // A descriptor opened for reading only cannot take the write: refused.
       return errno == EBADF ? SysError::writeRefused : fromErrno(errno);
     }
@@ -118,10 +110,7 @@ SysError seekTo(NativeFile file, std::uint64_t offset) {
 }
 
 SysError setLength(NativeFile file, std::uint64_t length) {
-  int result;
-  do {
-    result = ftruncate(fd(file), static_cast<off_t>(length));
-  } while (result < 0 && errno == EINTR);
+  const int result = retryInterrupted([&] { return ftruncate(fd(file), static_cast<off_t>(length)); });
   if (result < 0) {
     return (errno == EBADF || errno == EINVAL) ? SysError::writeRefused : fromErrno(errno);
   }
