@@ -42,11 +42,12 @@ struct DrawRun {
   std::string errors;
 };
 
-// Runs `command` (the tool and its arguments, or a whole command line) through
-// sh -c in the case folder, with `settings` put in front as env assignments.
+// Runs the tool with `arguments` through sh -c in the case folder, as a user
+// with umask 022, with `settings` put in front as env assignments.
 DrawRun drawIn(const Scratch& s, const std::string& arguments, const std::string& settings = "") {
   const fs::path errors = s.root / "draw.err";
-  const std::string command = "cd " + shellQuote(s.dir.string()) + " && env LANG=C.UTF-8 " + settings + " /bin/sh " +
+  const std::string command = "cd " + shellQuote(s.dir.string()) + " && umask 022 && env LANG=C.UTF-8 " + settings +
+                              " /bin/sh " +
                               shellQuote(tool()) + " " + arguments + " </dev/null >/dev/null 2>" +
                               shellQuote(errors.string());
   const int raw = std::system(("sh -c " + shellQuote(command)).c_str());
@@ -118,6 +119,9 @@ TEST(Draw, APngHoldsOneImageAt800By600) {
   EXPECT_EQ(countOf(png, "IEND"), 1u) << "one image";
   EXPECT_EQ(png.rfind("IEND"), png.size() - 8) << "nothing after the image";
   EXPECT_EQ(namesIn(s.dir), (std::set<std::string>{"T.dat", "T.gnu", "T.png"}));
+  EXPECT_EQ(fs::status(s.dir / "T.png").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read)
+      << "the mode of any new file";
 }
 
 TEST(Draw, AnSvgIsOneWellFormedDocumentWithTheTitleAsTheReportShowsIt) {
