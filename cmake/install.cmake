@@ -3,13 +3,15 @@
 # On Linux `cmake --install` lays out
 #   bin/zandovir (and bin/zandovir-study where that program is built)
 #   libexec/zandovir/notepad, wgnuplot     the viewer adapters
+#   libexec/zandovir/zandovir-draw         the plot scripts drawn into pictures
+#   libexec/zandovir/plot-script.sh        what wgnuplot and zandovir-draw share
 #   share/zandovir/examples/               the example case
 #   share/man/man1/zandovir.1.gz           the man page
 #   share/doc/zandovir/README.md
 # and `cpack` in the build folder makes the Debian package from it. The program
-# finds the adapters as ../libexec/zandovir beside its own folder, so bin/ and
-# libexec/ stay siblings whatever the prefix; the build tree gets its own copy of
-# them in libexec/zandovir beside build/zandovir.
+# finds the adapters and zandovir-draw as ../libexec/zandovir beside its own
+# folder, so bin/ and libexec/ stay siblings whatever the prefix; the build tree
+# gets its own copy of them in libexec/zandovir beside build/zandovir.
 # From the mingw build `cpack` makes a .zip: zandovir.exe, the example case and the
 # README.
 
@@ -43,8 +45,8 @@ if(WIN32)
 endif()
 
 include(GNUInstallDirs)
-set(ZANDOVIR_ADAPTERS notepad wgnuplot)
-foreach(adapter IN LISTS ZANDOVIR_ADAPTERS)
+set(ZANDOVIR_ADAPTERS notepad wgnuplot zandovir-draw)
+foreach(adapter IN LISTS ZANDOVIR_ADAPTERS ITEMS plot-script.sh)
   configure_file(tools/${adapter} ${CMAKE_BINARY_DIR}/libexec/zandovir/${adapter} COPYONLY)
 endforeach()
 
@@ -54,6 +56,7 @@ if(TARGET zandovir-study)
 endif()
 list(TRANSFORM ZANDOVIR_ADAPTERS PREPEND tools/ OUTPUT_VARIABLE ZANDOVIR_ADAPTER_FILES)
 install(PROGRAMS ${ZANDOVIR_ADAPTER_FILES} DESTINATION libexec/zandovir)
+install(FILES tools/plot-script.sh DESTINATION libexec/zandovir)
 install(FILES examples/dados.ent examples/T.gnu examples/u.gnu examples/e.gnu examples/s.gnu
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zandovir/examples)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

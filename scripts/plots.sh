@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the example case with the viewers switched off and draws its four plots
 # from the run's own tables and refreshed plot scripts into docs/plots/*.png, then
-# the convergence study of the same case into docs/plots/convergence.png.
+# the convergence study of the same case into docs/plots/convergence.png. The
+# pictures are drawn by zandovir-draw, as a user's run draws them (800 x 600).
 # Needs gnuplot (Debian: gnuplot-nox).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,11 +16,12 @@ printf '#!/bin/sh\nexit 0\n' > run/plots/quiet/notepad
 cp run/plots/quiet/notepad run/plots/quiet/wgnuplot
 chmod +x run/plots/quiet/*
 (cd run/plots && PATH="$PWD/quiet:$PATH" ../../build/zandovir)
+draw=../../build/libexec/zandovir/zandovir-draw
 for field in T u e s; do
-  (cd run/plots && gnuplot -e "set terminal pngcairo size 720,440 font ',10'; set output '/dev/null'" \
-     -e "load '$field.gnu'" -e "set output '../../docs/plots/$field.png'; replot; unset output")
+  (cd run/plots && "$draw" png "$field.gnu")
+  cp "run/plots/$field.png" docs/plots/
 done
 (cd run/plots && PATH="$PWD/quiet:$PATH" ../../build/zandovir-study >/dev/null)
-(cd run/plots && gnuplot -e "set terminal pngcairo size 900,520 font ',10'; set output '/dev/null'" \
-   -e "load 'convergence.gnu'" -e "set output '../../docs/plots/convergence.png'; replot; unset output")
+(cd run/plots && "$draw" png convergence.gnu)
+cp run/plots/convergence.png docs/plots/
 echo "docs/plots: T.png u.png e.png s.png convergence.png"

@@ -102,8 +102,8 @@ TEST(Install, IntoAScratchPrefixTheProgramRunsTheInstalledExampleWithNothingOnPa
             0)
       << readFile(s.root / "log");
   expectExecutable(prefix / "bin/zandovir");
-  for (const char* name : {"notepad", "wgnuplot"}) {
-    expectExecutable(prefix / "libexec/zandovir" / name);
+  for (const char* name : {"notepad", "wgnuplot", "zandovir-draw", "plot-script.sh"}) {
+    if (std::string(name) != "plot-script.sh") expectExecutable(prefix / "libexec/zandovir" / name);
     EXPECT_BYTES_EQ(readFile(sourceFolder() / "tools" / name),
                     readFile(prefix / "libexec/zandovir" / name));
   }
@@ -189,6 +189,7 @@ TEST(Package, TheDebHoldsTheProgramTheAdaptersTheExampleAndTheManualPage) {
   ASSERT_FALSE(deb.empty()) << why;
   const std::string contents = capture("dpkg-deb -c " + shellQuote(deb), s);
   for (const char* entry : {"./usr/bin/zandovir", "./usr/libexec/zandovir/notepad", "./usr/libexec/zandovir/wgnuplot",
+                            "./usr/libexec/zandovir/zandovir-draw", "./usr/libexec/zandovir/plot-script.sh",
                             "./usr/share/zandovir/examples/dados.ent", "./usr/share/zandovir/examples/T.gnu",
                             "./usr/share/zandovir/examples/u.gnu", "./usr/share/zandovir/examples/e.gnu",
                             "./usr/share/zandovir/examples/s.gnu", "./usr/share/man/man1/zandovir.1.gz",

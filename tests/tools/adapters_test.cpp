@@ -351,6 +351,62 @@ TEST(Wgnuplot, AnErrorInTheUsersLinesIsShownAndTheRunGoesOn) {
   EXPECT_EQ(run.prompts, 1) << "the error stays on screen until Enter: " << run.screen;
   EXPECT_NE(run.screen.find("T.gnu\" line 3"), std::string::npos) << "the user's own line number: " << run.screen;
   EXPECT_NE(run.screen.find("gnuplot stopped at the error above in T.gnu"), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find("\"T.gnu\" line 3: "), std::string::npos) << "the user's own file: " << run.screen;
+  EXPECT_EQ(run.screen.find("wgnuplot."), std::string::npos) << "no temporary copy named: " << run.screen;
+}
+
+TEST(Wgnuplot, AWarningNamesTheScriptAsTheUserGaveIt) {
+  if (!haveGnuplot()) GTEST_SKIP() << "gnuplot is not installed (Debian: gnuplot-nox)";
+  Scratch s;
+  s.put("T.dat", kTable);
+  fs::create_directories(s.dir / "plots");
+  // A missing table is a warning on line 6, then an error: nothing to plot.
+  s.put("plots/T.gnu", runScript("no.dat", "Caso"));
+  const PlotRun run = plotOnTerminal(s, "plots/T.gnu", "", 24, 80);
+  EXPECT_EQ(run.status, 0) << run.screen;
+  EXPECT_NE(run.screen.find("\"plots/T.gnu\" line 6: warning: "), std::string::npos) << run.screen;
+  EXPECT_EQ(run.screen.find("wgnuplot."), std::string::npos) << "no temporary copy named: " << run.screen;
+}
+
+// The column where `text` starts on the screen line that holds it.
+std::size_t columnOf(const std::string& screen, const std::string& text) {
+  const std::size_t at = screen.find(text);
+  if (at == std::string::npos) return std::string::npos;
+  const std::size_t line = screen.rfind('\n', at);
+  std::size_t column = at - (line == std::string::npos ? 0 : line + 1);
+  if (line != std::string::npos && screen[line + 1] == '\r') --column;
+  return column;
+}
+
+TEST(Wgnuplot, TheTitleIsCentredWithoutTheBlanksOfItsField) {
+  if (!haveGnuplot()) GTEST_SKIP() << "gnuplot is not installed (Debian: gnuplot-nox)";
+  Scratch s;
+  s.put("T.dat", kTable);
+  s.put("T.gnu", runScript("T.dat", "Caso d'agua T_0"));
+  const PlotRun run = plotOnTerminal(s, "T.gnu", "", 30, 100);
+  EXPECT_EQ(run.status, 0) << run.screen;
+  const std::size_t column = columnOf(run.screen, "Caso d'agua T_0");
+  ASSERT_NE(column, std::string::npos) << run.screen;
+  // Centred over the plot, which the y axis's labels push a few columns right.
+  const std::size_t middle = (100 - 15) / 2;
+  EXPECT_GE(column + 3, middle) << run.screen;
+  EXPECT_LE(column, middle + 8) << run.screen;
+}
+
+TEST(Wgnuplot, ANarrowOrLowTerminalStillGetsAPlotOf40By12) {
+  if (!haveGnuplot()) GTEST_SKIP() << "gnuplot is not installed (Debian: gnuplot-nox)";
+  Scratch s;
+  s.put("T.dat", kTable);
+  s.put("T.gnu", runScript("T.dat", "Caso"));
+  const PlotRun run = plotOnTerminal(s, "T.gnu", "", 8, 30);
+  EXPECT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(run.prompts, 1) << run.screen;
+  EXPECT_EQ(widestLine(run.screen), 40u) << run.screen;
+  const std::size_t top = run.screen.find("Caso");
+  const std::size_t prompt = run.screen.find("Press Enter to go on");
+  ASSERT_NE(top, std::string::npos) << run.screen;
+  ASSERT_NE(prompt, std::string::npos) << run.screen;
+  EXPECT_GE(countOf(run.screen.substr(top, prompt - top), "\n"), 10u) << "12 lines: " << run.screen;
 }
 
 TEST(Wgnuplot, APauseOfTheUsersAndAnApostropheInTheTitleNeedNothingMore) {
