@@ -99,13 +99,20 @@ zandovir_install_compressed(docs/debian/changelog ${CMAKE_INSTALL_DOCDIR})
 # install_manifest.txt: cpack rewrites that manifest with the package's own paths
 # (/usr/bin/...), which an uninstall must never touch. Installs under DESTDIR
 # (cpack's among them) are staged for something else and leave the record alone.
-# This stays the last install rule, so that the record lists every file.
+# ZANDOVIR_INSTALL_RECORD in the environment names another file for the record:
+# the tests' installs into scratch prefixes keep the build folder's record, and so
+# the user's own install, untouched. This stays the last install rule, so that the
+# record lists every file.
 set(ZANDOVIR_INSTALL_RECORD ${CMAKE_BINARY_DIR}/install_record.txt)
 install(CODE "
 if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+  set(zandovir_record \"${ZANDOVIR_INSTALL_RECORD}\")
+  if(NOT \"\$ENV{ZANDOVIR_INSTALL_RECORD}\" STREQUAL \"\")
+    set(zandovir_record \"\$ENV{ZANDOVIR_INSTALL_RECORD}\")
+  endif()
   get_filename_component(zandovir_prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
   string(REPLACE \";\" \"\\n\" zandovir_files \"\${CMAKE_INSTALL_MANIFEST_FILES}\")
-  file(WRITE \"${ZANDOVIR_INSTALL_RECORD}\" \"\${zandovir_prefix}\\n\${zandovir_files}\\n\")
+  file(WRITE \"\${zandovir_record}\" \"\${zandovir_prefix}\\n\${zandovir_files}\\n\")
 endif()")
 add_custom_target(uninstall
                   COMMAND ${CMAKE_COMMAND} -DRECORD=${ZANDOVIR_INSTALL_RECORD}

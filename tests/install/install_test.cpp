@@ -95,13 +95,22 @@ void expectExecutable(const fs::path& path) {
   EXPECT_EQ(access(path.c_str(), X_OK), 0) << path;
 }
 
+// `cmake --install` of the build folder into `prefix`, its record of the install in
+// `record` (the build folder's own record, of the user's install, stays as it is);
+// the log on failure.
+void installInto(const fs::path& prefix, const fs::path& record, const fs::path& log) {
+  ASSERT_EQ(shell("ZANDOVIR_INSTALL_RECORD=" + shellQuote(record.string()) + " " +
+                  shellQuote(ZANDOVIR_CMAKE_COMMAND) + " --install " + shellQuote(ZANDOVIR_BUILD_DIR) + " --prefix " +
+                  shellQuote(prefix.string()) + " >" + shellQuote(log.string()) + " 2>&1"),
+            0)
+      << readFile(log);
+}
+
 TEST(Install, IntoAScratchPrefixTheProgramRunsTheInstalledExampleWithNothingOnPath) {
   Scratch s;
   const fs::path prefix = s.root / "prefix";
-  ASSERT_EQ(shell(std::string(ZANDOVIR_CMAKE_COMMAND) + " --install " + shellQuote(ZANDOVIR_BUILD_DIR) +
-                  " --prefix " + shellQuote(prefix.string()) + " >" + shellQuote((s.root / "log").string()) + " 2>&1"),
-            0)
-      << readFile(s.root / "log");
+  const fs::path record = s.root / "install_record.txt";
+  ASSERT_NO_FATAL_FAILURE(installInto(prefix, record, s.root / "log"));
   expectExecutable(prefix / "bin/zandovir");
   for (const char* name : {"notepad", "wgnuplot"}) {
     expectExecutable(prefix / "libexec/zandovir" / name);
@@ -123,6 +132,21 @@ TEST(Install, IntoAScratchPrefixTheProgramRunsTheInstalledExampleWithNothingOnPa
             0)
       << "share/doc/zandovir/changelog.gz is docs/debian/changelog compressed";
   expectSameRunAsTheBuildFolder(s, (prefix / "bin/zandovir").string(), prefix / "share/zandovir/examples");
+
+  // The uninstall from the install's record leaves no file and none of the program's folders.
+  const fs::path log = s.root / "uninstall.log";
+  ASSERT_EQ(shell(shellQuote(ZANDOVIR_CMAKE_COMMAND) + " -DRECORD=" + shellQuote(record.string()) + " -P " +
+                  shellQuote((sourceFolder() / "cmake/uninstall.cmake").string()) + " >" + shellQuote(log.string()) +
+                  " 2>&1"),
+            0)
+      << readFile(log);
+  for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+    EXPECT_TRUE(entry.is_directory()) << entry.path() << " is left after the uninstall";
+  }
+  for (const char* folder : {"libexec/zandovir", "share/zandovir", "share/doc/zandovir"}) {
+    EXPECT_FALSE(fs::exists(prefix / folder)) << folder;
+  }
+  EXPECT_FALSE(fs::exists(record));
 }
 
 #ifdef ZANDOVIR_STUDY_BINARY
@@ -131,10 +155,7 @@ TEST(Install, IntoAScratchPrefixTheProgramRunsTheInstalledExampleWithNothingOnPa
 TEST(Install, TheStudyIsInstalledBesideTheProgramAndFindsTheAdapters) {
   Scratch s;
   const fs::path prefix = s.root / "prefix";
-  ASSERT_EQ(shell(std::string(ZANDOVIR_CMAKE_COMMAND) + " --install " + shellQuote(ZANDOVIR_BUILD_DIR) +
-                  " --prefix " + shellQuote(prefix.string()) + " >" + shellQuote((s.root / "log").string()) + " 2>&1"),
-            0)
-      << readFile(s.root / "log");
+  ASSERT_NO_FATAL_FAILURE(installInto(prefix, s.root / "install_record.txt", s.root / "log"));
   expectExecutable(prefix / "bin/zandovir-study");
   const fs::path manual = prefix / "share/man/man1/zandovir-study.1.gz";
   ASSERT_TRUE(fs::is_regular_file(manual));

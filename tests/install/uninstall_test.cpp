@@ -261,7 +261,7 @@ void copyTrackedFiles(const fs::path& to, const fs::path& scratch) {
 // system's PATH and the cmake of this build first on it.
 int runAsTheUser(const std::string& line, const fs::path& clone, const fs::path& home, const fs::path& log) {
   const std::string path = fs::path(ZANDOVIR_CMAKE_COMMAND).parent_path().string() + ":/usr/bin:/bin";
-  return shell("cd " + shellQuote(clone.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u VISUAL -u EDITOR HOME=" +
+  return shell("cd " + shellQuote(clone.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u VISUAL -u EDITOR -u ZANDOVIR_INSTALL_RECORD HOME=" +
                shellQuote(home.string()) + " PATH=" + shellQuote(path) + " setsid -w sh -ec " + shellQuote(line) +
                " </dev/null >" + shellQuote(log.string()) + " 2>&1");
 }
