@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds ZANDOVIR (and zandovir-study) and runs the bundled example case in a fresh
-# copy, run/example.
+# copy, run/example. The two programs are all that `cmake --install build` needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -2,14 +2,16 @@
 # Installs, from Debian's packages, everything the whole test suite needs: the
 # Linux build and its tests, the sanitizer and fuzzing builds (clang), the hostile
 # runs (setpriv, a tmpfs mount), the Windows build under Wine, and the Linux home:
-# gnuplot for the plot adapter, cpack's Debian tools, NumPy and pandas. Run as root.
+# gnuplot for the plot adapter, cpack's Debian tools and lintian, git, NumPy and
+# pandas. Run as root.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 packages=(
   cmake g++ make libgtest-dev bc util-linux bsdutils              # build, tests, pseudo-terminal, setpriv
   clang libclang-rt-14-dev                                          # fuzzing
   g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool x11-utils     # the Windows program under Wine
-  gnuplot-nox dpkg-dev file                                         # the wgnuplot adapter, the .deb (cpack, dpkg-shlibdeps)
+  gnuplot-nox dpkg-dev file lintian                                 # the wgnuplot adapter, the .deb (cpack, dpkg-shlibdeps) and its check
+  git                                                               # the fresh-clone install test lists the tracked files
   python3-numpy python3-pandas                                      # the README's snippets for reading the tables
 )
 missing=()

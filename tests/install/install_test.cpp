@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,13 +95,22 @@ void expectExecutable(const fs::path& path) {
   EXPECT_EQ(access(path.c_str(), X_OK), 0) << path;
 }
 
+// `cmake --install` of the build folder into `prefix`, its record of the install in
+// `record` (the build folder's own record, of the user's install, stays as it is);
+// the log on failure.
+void installInto(const fs::path& prefix, const fs::path& record, const fs::path& log) {
+  ASSERT_EQ(shell("ZANDOVIR_INSTALL_RECORD=" + shellQuote(record.string()) + " " +
+                  shellQuote(ZANDOVIR_CMAKE_COMMAND) + " --install " + shellQuote(ZANDOVIR_BUILD_DIR) + " --prefix " +
+                  shellQuote(prefix.string()) + " >" + shellQuote(log.string()) + " 2>&1"),
+            0)
+      << readFile(log);
+}
+
 TEST(Install, IntoAScratchPrefixTheProgramRunsTheInstalledExampleWithNothingOnPath) {
   Scratch s;
   const fs::path prefix = s.root / "prefix";
-  ASSERT_EQ(shell(std::string(ZANDOVIR_CMAKE_COMMAND) + " --install " + shellQuote(ZANDOVIR_BUILD_DIR) +
-                  " --prefix " + shellQuote(prefix.string()) + " >" + shellQuote((s.root / "log").string()) + " 2>&1"),
-            0)
-      << readFile(s.root / "log");
+  const fs::path record = s.root / "install_record.txt";
+  ASSERT_NO_FATAL_FAILURE(installInto(prefix, record, s.root / "log"));
   expectExecutable(prefix / "bin/zandovir");
   for (const char* name : {"notepad", "wgnuplot", "zandovir-draw", "plot-script.sh"}) {
     if (std::string(name) != "plot-script.sh") expectExecutable(prefix / "libexec/zandovir" / name);
@@ -115,7 +125,28 @@ TEST(Install, IntoAScratchPrefixTheProgramRunsTheInstalledExampleWithNothingOnPa
   const fs::path manual = prefix / "share/man/man1/zandovir.1.gz";
   ASSERT_TRUE(fs::is_regular_file(manual));
   EXPECT_EQ(shell("gzip -dc " + shellQuote(manual.string()) + " | grep -q '^\\.TH ZANDOVIR 1'"), 0);
+  EXPECT_BYTES_EQ(readFile(sourceFolder() / "docs/debian/copyright"),
+                  readFile(prefix / "share/doc/zandovir/copyright"));
+  EXPECT_EQ(shell("gzip -dc " + shellQuote((prefix / "share/doc/zandovir/changelog.gz").string()) +
+                  " | cmp -s - " + shellQuote((sourceFolder() / "docs/debian/changelog").string())),
+            0)
+      << "share/doc/zandovir/changelog.gz is docs/debian/changelog compressed";
   expectSameRunAsTheBuildFolder(s, (prefix / "bin/zandovir").string(), prefix / "share/zandovir/examples");
+
+  // The uninstall from the install's record leaves no file and none of the program's folders.
+  const fs::path log = s.root / "uninstall.log";
+  ASSERT_EQ(shell(shellQuote(ZANDOVIR_CMAKE_COMMAND) + " -DRECORD=" + shellQuote(record.string()) + " -P " +
+                  shellQuote((sourceFolder() / "cmake/uninstall.cmake").string()) + " >" + shellQuote(log.string()) +
+                  " 2>&1"),
+            0)
+      << readFile(log);
+  for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+    EXPECT_TRUE(entry.is_directory()) << entry.path() << " is left after the uninstall";
+  }
+  for (const char* folder : {"libexec/zandovir", "share/zandovir", "share/doc/zandovir"}) {
+    EXPECT_FALSE(fs::exists(prefix / folder)) << folder;
+  }
+  EXPECT_FALSE(fs::exists(record));
 }
 
 #ifdef ZANDOVIR_STUDY_BINARY
@@ -124,11 +155,11 @@ TEST(Install, IntoAScratchPrefixTheProgramRunsTheInstalledExampleWithNothingOnPa
 TEST(Install, TheStudyIsInstalledBesideTheProgramAndFindsTheAdapters) {
   Scratch s;
   const fs::path prefix = s.root / "prefix";
-  ASSERT_EQ(shell(std::string(ZANDOVIR_CMAKE_COMMAND) + " --install " + shellQuote(ZANDOVIR_BUILD_DIR) +
-                  " --prefix " + shellQuote(prefix.string()) + " >" + shellQuote((s.root / "log").string()) + " 2>&1"),
-            0)
-      << readFile(s.root / "log");
+  ASSERT_NO_FATAL_FAILURE(installInto(prefix, s.root / "install_record.txt", s.root / "log"));
   expectExecutable(prefix / "bin/zandovir-study");
+  const fs::path manual = prefix / "share/man/man1/zandovir-study.1.gz";
+  ASSERT_TRUE(fs::is_regular_file(manual));
+  EXPECT_EQ(shell("gzip -dc " + shellQuote(manual.string()) + " | grep -q '^\\.TH ZANDOVIR\\\\-STUDY 1'"), 0);
   // Adapters that log how they were called stand in for the installed ones.
   const fs::path adapters = fs::canonical(prefix / "libexec/zandovir");
   const fs::path log = s.root / "launches";
@@ -193,11 +224,13 @@ TEST(Package, TheDebHoldsTheProgramTheAdaptersTheExampleAndTheManualPage) {
                             "./usr/share/zandovir/examples/dados.ent", "./usr/share/zandovir/examples/T.gnu",
                             "./usr/share/zandovir/examples/u.gnu", "./usr/share/zandovir/examples/e.gnu",
                             "./usr/share/zandovir/examples/s.gnu", "./usr/share/man/man1/zandovir.1.gz",
-                            "./usr/share/doc/zandovir/README.md"}) {
+                            "./usr/share/doc/zandovir/README.md", "./usr/share/doc/zandovir/copyright",
+                            "./usr/share/doc/zandovir/changelog.gz"}) {
     EXPECT_NE(contents.find(std::string(" ") + entry + "\n"), std::string::npos) << entry << " in\n" << contents;
   }
 #ifdef ZANDOVIR_STUDY_BINARY
   EXPECT_NE(contents.find(" ./usr/bin/zandovir-study\n"), std::string::npos) << contents;
+  EXPECT_NE(contents.find(" ./usr/share/man/man1/zandovir-study.1.gz\n"), std::string::npos) << contents;
 #endif
   for (const char* program : {"./usr/bin/zandovir", "./usr/libexec/zandovir/notepad"}) {
     const std::size_t at = contents.find(program);
@@ -220,6 +253,26 @@ TEST(Package, TheDebHoldsTheProgramTheAdaptersTheExampleAndTheManualPage) {
   const std::string recommends = capture("dpkg-deb -f " + shellQuote(deb) + " Recommends", s);
   EXPECT_NE(recommends.find("gnuplot"), std::string::npos) << recommends;
   EXPECT_NE(recommends.find("editor"), std::string::npos) << recommends;
+}
+
+// Debian's own checker: a copyright file, a changelog, a manual page for each
+// program, description lines of at most 80 columns, and the rest of its rules.
+// Every error and every warning fails; its notes ("I:") do not.
+TEST(Package, LintianFindsNoErrorAndNoWarning) {
+  if (const std::string reason = debianSkipReason(); !reason.empty()) GTEST_SKIP() << reason;
+  if (!have("lintian")) GTEST_SKIP() << "lintian is not installed (Debian: lintian)";
+  Scratch s;
+  std::string why;
+  const std::string deb = makeDebianPackage(s.root / "package", &why);
+  ASSERT_FALSE(deb.empty()) << why;
+  const fs::path report = s.root / "lintian.txt";
+  // --fail-on none: a nonzero status means lintian itself could not check the package.
+  ASSERT_EQ(shell("lintian --fail-on none " + shellQuote(deb) + " >" + shellQuote(report.string()) + " 2>&1"), 0)
+      << readFile(report);
+  std::istringstream lines(readFile(report));
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
+  }
 }
 
 // Removes the package at the end of the test, whatever happened in it.
