@@ -188,5 +188,61 @@ TEST(ReadingTheTablesRule, FieldsWithTwoAndThreeDigitExponents) {
   for (const Case& c : cases) EXPECT_EQ(fieldValue(c.field), c.value) << c.field;
 }
 
+// UTF-8 text whose characters are all below U+0100, as the single bytes the files hold.
+std::string fromUtf8(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0xC2 && c <= 0xC3 && i + 1 < text.size()) {
+      bytes += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+    } else {
+      bytes += static_cast<char>(c);
+    }
+  }
+  return bytes;
+}
+
+// The README's bar of 2.5 m: its dados.ent, run here, gives the rows and the end
+// forces the README shows (code page 1252 on disk, UTF-8 in the README).
+TEST(ReadmeCases, TheBarOfTwoAndAHalfMetresGivesTheNumbersShown) {
+  const std::string data = snippet("bar-2.5");
+  ASSERT_FALSE(data.empty());
+  Scratch s;
+  std::string crlf;
+  for (const char c : data) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  s.put("dados.ent", crlf);
+  putScripts(s);
+  const RunResult r = s.run(programBinary());
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::string table = s.get("T.dat");
+  std::istringstream rows(snippet("bar-2.5-T"));
+  std::string row;
+  int shown = 0;
+  while (std::getline(rows, row)) {
+    EXPECT_NE(table.find(row + "\r\n"), std::string::npos) << row;
+    ++shown;
+  }
+  EXPECT_EQ(shown, 3);
+  std::string forces;
+  for (const char c : fromUtf8(snippet("bar-2.5-forces"))) {
+    forces += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  const std::string report = s.get("saida.txt");
+  ASSERT_GE(report.size(), forces.size());
+  EXPECT_EQ(report.substr(report.size() - forces.size()), forces) << "the last four records";
+}
+
+// The README's report of a decimal comma is the one the program shows.
+TEST(ReadmeCases, TheDecimalCommaReportIsTheOneShown) {
+  const std::string expected = snippet("comma-report");
+  ASSERT_FALSE(expected.empty());
+  Scratch s;
+  s.put("dados.ent", dataFile("11", "1.0", "100", "20", "0,5", "1.0E4"));
+  putScripts(s);
+  const RunResult r = s.run(programBinary());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, expected);
+}
+
 }  // namespace
 }  // namespace zandovir::test
