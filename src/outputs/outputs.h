@@ -30,8 +30,18 @@ void writeResultTable(TextFile& table, const char* fileName, TextFile& report, F
 void refreshPlotScript(TextFile& script, const char* fileName, const RunLabels& labels);
 
 // Runs a command text (trailing blanks dropped) through the command interpreter and
-// waits; false when the interpreter could not start or returned -1.
-bool runCommand(std::string_view command);
+// waits; returns the command's exit status, -1 when the interpreter could not start.
+int runCommand(std::string_view command);
+
+// Draws the plot script `script` (T.gnu) with the user's gnuplot into the picture
+// beside it (T.png), as `format` ("png", "svg" or "pdf"), exactly one image titled
+// as the script is; gnuplot's own message, naming the script, goes to standard
+// error. False when no picture was written.
+bool drawPlotScript(const char* format, const char* script);
+
+// Whether pictures of `format` can be drawn here (gnuplot with that terminal): true,
+// or false with one line on standard error that says what is missing.
+bool canDrawPlots(const char* format);
 
 // The layouts of the output records, as the program stores them (code page 1252).
 extern const char kHeaderLayout[];

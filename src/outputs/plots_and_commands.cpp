@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -34,15 +35,49 @@ void refreshPlotScript(TextFile& script, const char* fileName, const RunLabels& 
   closeTextFile(script);
 }
 
-bool runCommand(std::string_view command) {
+int runCommand(std::string_view command) {
   const std::size_t kept = trimmedLength(command.data(), command.size());
   char* line = static_cast<char*>(::operator new(kept + 1, std::nothrow));
-  if (line == nullptr) return false;
+  if (line == nullptr) return -1;
   std::memcpy(line, command.data(), kept);
   line[kept] = '\0';
   const int result = platform::runInterpreter(line);
   ::operator delete(line);
-  return result != -1;
+  return result;
+}
+
+namespace {
+
+// The drawing tool zandovir-draw, found as the viewers' adapters are; the command
+// names it only when the shell finds it, so that a missing tool is told in one line
+// of ours rather than in the shell's words. Status 127: no such tool.
+constexpr char kFindDrawingTool[] = "command -v zandovir-draw >/dev/null 2>&1 || exit 127; exec zandovir-draw ";
+
+// Folders and names come from the program itself (T.gnu, png): no quoting needed.
+int runDrawingTool(const char* arguments) {
+  char line[256];
+  const int length = std::snprintf(line, sizeof line, "%s%s", kFindDrawingTool, arguments);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof line) return -1;
+  return runCommand(line);
+}
+
+}  // namespace
+
+bool canDrawPlots(const char* format) {
+  char arguments[64];
+  std::snprintf(arguments, sizeof arguments, "--check %s", format);
+  const int status = runDrawingTool(arguments);
+  if (status == 127 || status < 0) {
+    std::fprintf(stderr, "%s: zandovir-draw, which draws the pictures, is not installed beside the program\n",
+                 platform::programName());
+  }
+  return status == 0;
+}
+
+bool drawPlotScript(const char* format, const char* script) {
+  char arguments[256];
+  std::snprintf(arguments, sizeof arguments, "%s %s", format, script);
+  return runDrawingTool(arguments) == 0;
 }
 
 }  // namespace zandovir

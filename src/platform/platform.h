@@ -62,6 +62,9 @@ struct FileOps {
 // The process's file table; tests may replace entries and must restore them.
 FileOps& fileOps();
 
+// Makes `folder` the current folder of the process, for a run in another case folder.
+SysError changeDirectory(const char* folder);
+
 // One reading of the local calendar date and wall-clock time.
 struct ClockReading {
   std::int32_t year, month, day, hour, minute, second;
@@ -78,6 +81,15 @@ ClockOps& clockOps();
 int runInterpreter(const char* commandLine);
 
 // The text-window shell: caption, status line, boxes and exit modes.
+
+// A run for scripts: from now on the shell never opens, reads or writes the
+// terminal; the caption and the status are not shown, a failure box goes to standard
+// error alone and the exit prompt is not asked. The Windows shell keeps its windows.
+void setBatchMode(bool batch);
+
+// True when the user's text (the locale's character set) is UTF-8, so that texts of
+// code page 1252 are shown converted.
+bool textIsUtf8();
 enum class ExitMode : int { askBeforeClosing = 1, closeWithoutAsking = 2, stayOpen = 3 };
 
 // Sets the caption of the frame window; false when there is none to set.

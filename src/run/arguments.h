@@ -1,21 +1,56 @@
-// The command line of the terminal program. The run itself takes no arguments; a
-// terminal user may still ask what the program is.
+// The command lines of the terminal programs (zandovir and zandovir-study). The run
+// itself needs none; the options make it fit for scripts.
 //
-// Grammar: no argument at all (a run), or only the words --help, -h and --version
-// (--help or -h anywhere wins over --version). Any other word is refused.
+// Grammar, for zandovir (zandovir-study adds --max-nodes N | --max-nodes=N):
+//
+//   line     = { option } | { option | "--help" | "-h" | "--version" }
+//   option   = "--batch"
+//            | ( "-C" | "--directory" ) folder | "--directory=" folder
+//            | "--plots" format | "--plots=" format
+//   format   = "png" | "svg" | "pdf"
+//
+// --help or -h anywhere wins over --version, and either over the options; an option
+// given twice keeps its last value. Any other word, an option without its value or a
+// format of no such name is refused, before anything happens.
 #pragma once
 
 namespace zandovir {
 
+enum class PlotFormat { none, png, svg, pdf };
+
+// How a run goes beyond its fixed sequence.
+struct RunOptions {
+  bool batch = false;                  // no viewer, no terminal, no question
+  const char* directory = nullptr;     // the case folder; nullptr: the current one
+  PlotFormat plots = PlotFormat::none;  // a drawing of each plot script beside it
+};
+
 enum class ArgumentAction { run, help, version, refuse };
+
+// Why a word was refused.
+enum class ArgumentProblem { none, unknown, missingValue, unknownFormat, badNodeLimit };
 
 struct ArgumentVerdict {
   ArgumentAction action = ArgumentAction::run;
-  const char* refused = nullptr;  // the first word refused, for the error line
+  RunOptions options;
+  ArgumentProblem problem = ArgumentProblem::none;
+  const char* refused = nullptr;  // the word refused (the option, or its value)
 };
 
-// Judges the words after the program name; `count` >= 0 words at `words`.
+// Judges the words after zandovir's name; `count` >= 0 words at `words`.
 ArgumentVerdict judgeArguments(int count, const char* const* words);
+
+// The options both programs share: when words[*at] is one, takes it (and its value)
+// into verdict, advances *at past it and returns true; a bad value refuses the line.
+// Precondition: 0 <= *at < count.
+bool takeRunOption(int count, const char* const* words, int* at, ArgumentVerdict& verdict);
+
+// The one line that says why a command line was refused, for `program` (its name);
+// into out (terminated, cut to capacity). Precondition: verdict.action is refuse.
+void describeRefusal(const char* program, const ArgumentVerdict& verdict, char* out, unsigned capacity);
+
+// The name of a format as the command line and the file endings have it ("png").
+const char* plotFormatName(PlotFormat format);
 
 // The texts printed for --help and --version, each ending with a line break.
 const char* helpText();

@@ -15,10 +15,27 @@
 namespace zandovir {
 namespace {
 
+// The run's steps, named once, in their fixed order:
+//    1  caption "ZANDOVIR"                 12  mechanical system and its solve
+//    2  run stamp                          13  u: table, report rows, plot
+//    3  the editor on dados.ent            14  strain
+//    4  the ten values (and their notices) 15  e: table, report rows, plot
+//    5  case label                         16  stress
+//    6  report header                      17  s: table, report rows, plot
+//    7  the arrays                         18  numerical end forces
+//    8  grid                               19  end forces in the report, report closed
+//    9  closed form                        20  the editor on the report
+//   10  thermal system and its solve       21  exit mode: close without asking
+//   11  T: table, report rows, plot        22  return 0
+// Steps 8 to 18 are the solver's solveCase; the plots are the field stages. A run
+// for scripts (--batch) launches no editor and no viewer; --plots draws each plot
+// script after its viewer.
+
 // The records of one run and its two files: the report, open from its header to the
 // end forces, and the working file of the step at hand. Nothing outlives the run; a
 // failure ends the process inside a step, with these still in place.
 struct Run {
+  RunOptions options;
   ProblemData data;
   DataOrigins origins;
   RunLabels labels;
@@ -26,6 +43,7 @@ struct Run {
   TridiagonalSystem system;
   TextFile report;
   TextFile work;
+  int picturesMissing = 0;  // drawings asked for (--plots) that gnuplot refused
 };
 
 constexpr std::string_view kEditDataCommand = "notepad dados.ent";
@@ -44,40 +62,51 @@ constexpr StageFiles kStageFiles[] = {
     {"s.dat", "s.gnu", "wgnuplot s.gnu"},
 };
 
-// Table, then plot script and gnuplot, for one field. Context: the Run.
-void fieldStage(Field field, const double* closedForm, const double* numerical, void* context) {
-  Run& run = *static_cast<Run*>(context);
-  const StageFiles& files = kStageFiles[static_cast<int>(field)];
-  writeResultTable(run.work, files.table, run.report, field, run.data.nodeCount, run.fields.x, closedForm,
-                   numerical);
-  refreshPlotScript(run.work, files.script, run.labels);
-  const bool launched = runCommand(files.command);
-  static_cast<void>(launched);  // stored, never tested
+// An editor or a viewer; a run for scripts launches none. Whether it ran is stored,
+// never tested: a viewer that cannot start is not a failure of the run.
+void launchViewer(const Run& run, std::string_view command) {
+  if (run.options.batch) return;
+  const int status = runCommand(command);
+  static_cast<void>(status);
 }
 
-// Steps 1 to 22 of the run, in their fixed order.
+// Table, then plot script, viewer and picture, for one field.
+void fieldStage(Run& run, const FieldResult& result) {
+  const StageFiles& files = kStageFiles[static_cast<int>(result.field)];
+  writeResultTable(run.work, files.table, run.report, result.field, run.data.nodeCount, result.x.data(),
+                   result.closedForm.data(), result.numerical.data());
+  refreshPlotScript(run.work, files.script, run.labels);
+  launchViewer(run, files.command);
+  if (run.options.plots != PlotFormat::none && !drawPlotScript(plotFormatName(run.options.plots), files.script)) {
+    ++run.picturesMissing;
+  }
+}
+
+// Steps 3 to 5: the case as the user left it, and what there is to tell about it.
+void readCase(Run& run) {
+  launchViewer(run, kEditDataCommand);                                             // 3
+  run.data = readProblemData(run.work, run.origins);                               // 4
+  tellAboutCase(run.data, run.origins);
+  watchSolve(run.data, run.origins);
+  buildCaseLabel(run.labels, run.data.title);                                      // 5
+}
+
+// Steps 1 to 21.
 void runSteps(Run& run) {
-  ProblemData& data = run.data;
-  SolutionFields& fields = run.fields;
   const bool captionSet = platform::setCaption("ZANDOVIR");                       // 1
   static_cast<void>(captionSet);
   buildRunStamp(run.labels);                                                       // 2
-  const bool editorRan = runCommand(kEditDataCommand);                             // 3
-  static_cast<void>(editorRan);
-  data = readProblemData(run.work, run.origins);                                   // 4
-  tellAboutCase(data, run.origins);
-  watchSolve(data, run.origins);
-  buildCaseLabel(run.labels, data.title);                                          // 5
+  readCase(run);                                                                   // 3 to 5
   openReport(run.report, run.labels);                                              // 6
-  createFields(data.nodeCount, fields, run.system);                                // 7
-  solveCase(data, fields, run.system, fieldStage, &run);                           // 8 to 18
-  finishReport(run.report, fields);                                                // 19
+  createFields(run.data.nodeCount, run.fields, run.system);                        // 7
+  solveCase(run.data, run.fields, run.system,                                      // 8 to 18
+            [&run](const FieldResult& result) { fieldStage(run, result); });
+  finishReport(run.report, run.fields);                                            // 19
   // The viewer's command goes through a 70-character field, trailing blanks and all.
   char reportViewerCommand[70];                                                    // 20
   assignField(reportViewerCommand, sizeof reportViewerCommand, kShowReportCommand.data(),
               kShowReportCommand.size());
-  const bool viewerRan = runCommand({reportViewerCommand, sizeof reportViewerCommand});
-  static_cast<void>(viewerRan);
+  launchViewer(run, {reportViewerCommand, sizeof reportViewerCommand});
   const bool modeSet = platform::requestExitMode(2);                              // 21
   static_cast<void>(modeSet);
 }
@@ -100,19 +129,42 @@ void tellAboutCase(const ProblemData& data, const DataOrigins& origins) {
   }
 }
 
-int runProgram() {
+int prepareCase(const RunOptions& options) {
+  if (options.directory != nullptr) {
+    const platform::SysError error = platform::changeDirectory(options.directory);
+    if (error != platform::SysError::none) {
+      std::fprintf(stderr, "%s: cannot work in '%s': %s\n", platform::programName(), options.directory,
+                   platform::describe(error));
+      return 2;
+    }
+  }
+  if (options.plots != PlotFormat::none && !canDrawPlots(plotFormatName(options.plots))) return 2;
+  return 0;
+}
+
+int runProgram(const RunOptions& options) {
   // Before any file is opened: standard descriptors, file-size limit, interruptions.
   platform::guardProcess(writeOutOpenFilesNow);
+  platform::setBatchMode(options.batch);
+  if (const int status = prepareCase(options); status != 0) return status;
   platform::setStatus("Running");
   setUpRunArithmetic();
   Run run;
+  run.options = options;
   runSteps(run);
   // The arrays live to the end of the run; a failure ends the process with them.
   endSolveWatch();
   releaseFields(run.fields, run.system);
   platform::suspendTraps(true);
   platform::setStatus("Finished");
+  if (run.picturesMissing > 0) {
+    std::fprintf(stderr, "%s: the run is complete, but %d of the 4 pictures could not be drawn (see above)\n",
+                 platform::programName(), run.picturesMissing);
+    return kPicturesMissing;
+  }
   return 0;                                                                        // 22
 }
+
+int runProgram() { return runProgram(RunOptions{}); }
 
 }  // namespace zandovir

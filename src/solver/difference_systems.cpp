@@ -18,7 +18,7 @@ std::uint64_t runStorageBytes(std::int32_t nodeCount) {
 
 void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSystem& system) {
   assert(nodeCount >= 1);
-  enterSolveStep(SolveStep::arrays);
+  enterArraysStep(nodeCount);
   requireStorage(runStorageBytes(nodeCount));
   const std::size_t n = static_cast<std::size_t>(nodeCount);
   fields.tNumeric = obtainArray(n);

@@ -18,11 +18,20 @@ struct Watch {
   const ProblemData* data = nullptr;
   const DataOrigins* origins = nullptr;
   SolveStep step = SolveStep::none;
+  std::int32_t nodeCount = 0;  // of the arrays being obtained
 };
 Watch gWatch;
 
 std::size_t explainWatched(FailureCode code, char* out, std::size_t capacity) {
   if (gWatch.data == nullptr || gWatch.step == SolveStep::none) return 0;
+  if (code == FailureCode::storageExhausted && gWatch.nodeCount != gWatch.data->nodeCount) {
+    // A grid of another size than the file's, as the study solves.
+    ProblemData grid = *gWatch.data;
+    grid.nodeCount = gWatch.nodeCount;
+    DataOrigins origins = *gWatch.origins;
+    origins.of(DataValue::nodeCount) = ValueOrigin{};
+    return explainFailure(gWatch.step, code, grid, origins, out, capacity);
+  }
   return explainFailure(gWatch.step, code, *gWatch.data, *gWatch.origins, out, capacity);
 }
 
@@ -216,7 +225,7 @@ void addStorage(Line& line, const ProblemData& data, const DataOrigins& origins)
 }  // namespace
 
 void watchSolve(const ProblemData& data, const DataOrigins& origins) {
-  gWatch = Watch{&data, &origins, SolveStep::none};
+  gWatch = Watch{&data, &origins, SolveStep::none, data.nodeCount};
   setFailureExplainer(explainWatched);
 }
 
@@ -226,6 +235,11 @@ void endSolveWatch() {
 }
 
 void enterSolveStep(SolveStep step) { gWatch.step = step; }
+
+void enterArraysStep(std::int32_t nodeCount) {
+  gWatch.step = SolveStep::arrays;
+  gWatch.nodeCount = nodeCount;
+}
 
 std::size_t describeDataValue(DataValue value, const ProblemData& data, const DataOrigins& origins, char* out,
                               std::size_t capacity) {

@@ -5,10 +5,10 @@
 
 namespace zandovir {
 
-void solveCase(const ProblemData& data, SolutionFields& fields, TridiagonalSystem& system, FieldStage stage,
-               void* context) {
+void solveCase(const ProblemData& data, SolutionFields& fields, TridiagonalSystem& system, const FieldStage& stage) {
+  const std::size_t n = static_cast<std::size_t>(data.nodeCount);
   const auto after = [&](Field field, const double* closedForm, const double* numerical) {
-    if (stage != nullptr) stage(field, closedForm, numerical, context);
+    if (stage) stage(FieldResult{field, {fields.x, n}, {closedForm, n}, {numerical, n}});
   };
   enterSolveStep(SolveStep::grid);
   buildGrid(data, fields);

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 
 #include "records/problem_data.h"
 #include "records/solution_fields.h"
@@ -12,16 +14,24 @@
 
 namespace zandovir {
 
-// Runs after each numerical field is complete, with that field's closed-form and
-// numerical arrays; `context` is the caller's.
-using FieldStage = void (*)(Field field, const double* closedForm, const double* numerical, void* context);
+// A field just completed: the grid's coordinates and both solutions, a value per node.
+struct FieldResult {
+  Field field;
+  std::span<const double> x;
+  std::span<const double> closedForm;
+  std::span<const double> numerical;
+};
+
+// What a caller does with each field as soon as it is complete (the run writes its
+// table and plot); empty for nothing.
+using FieldStage = std::function<void(const FieldResult& result)>;
 
 // Grid, closed form, thermal solve, mechanical solve, strain, stress and numerical
-// end forces, in the run's order; `stage` (may be null) runs after each of T, u, e
-// and s. Every failure ends the process inside. Precondition: the arrays of fields
-// and system hold data.nodeCount elements (createFields).
-void solveCase(const ProblemData& data, SolutionFields& fields, TridiagonalSystem& system, FieldStage stage,
-               void* context);
+// end forces, in the run's order; `stage` runs after each of T, u, e and s. Every
+// failure ends the process inside. Precondition: the arrays of fields and system
+// hold data.nodeCount elements (createFields).
+void solveCase(const ProblemData& data, SolutionFields& fields, TridiagonalSystem& system,
+               const FieldStage& stage = {});
 
 // The steps a failure can be told to have happened in.
 enum class SolveStep { none, arrays, grid, closedForm, temperature, displacement, strain, stress, endForces };
@@ -33,6 +43,8 @@ void watchSolve(const ProblemData& data, const DataOrigins& origins);
 void endSolveWatch();
 // Announces the step that begins; the failure reports name it.
 void enterSolveStep(SolveStep step);
+// Announces the arrays of a grid of nodeCount nodes (the file's, or a study's).
+void enterArraysStep(std::int32_t nodeCount);
 
 // The cause line of a failure in `step` of the case `data`, its values shown as
 // `origins` has them: which step, and which values led there where that can be

@@ -88,15 +88,17 @@ GridErrors measureGrid(const ProblemData& data, const SolutionFields& fields) {
   return grid;
 }
 
-GridErrors studyGrid(const ProblemData& data) {
+GridErrors studyGrid(const ProblemData& data, std::int32_t nodeCount) {
+  ProblemData grid = data;
+  grid.nodeCount = nodeCount;
   SolutionFields fields;
   TridiagonalSystem system;
   // The same allocation, operations and order as a run, so the same failures.
-  createFields(data.nodeCount, fields, system);
-  solveCase(data, fields, system, nullptr, nullptr);
-  const GridErrors grid = measureGrid(data, fields);
+  createFields(nodeCount, fields, system);
+  solveCase(grid, fields, system);
+  const GridErrors errors = measureGrid(grid, fields);
   releaseFields(fields, system);
-  return grid;
+  return errors;
 }
 
 bool observedOrder(double coarse, double fine, double* order) {

@@ -41,11 +41,11 @@ double largestDifference(const double* numerical, const double* closedForm, std:
 // The errors of solved fields. Precondition: solveCase has filled them; traps off.
 GridErrors measureGrid(const ProblemData& data, const SolutionFields& fields);
 
-// Solves data (its node count is the grid's) with the run's operations in the run's
-// order and traps, measures it and releases its arrays: one grid's arrays at a time.
-// Every failure ends the program with the report a run would give.
-// Precondition: setUpRunArithmetic has run.
-GridErrors studyGrid(const ProblemData& data);
+// Solves the case of data on a grid of nodeCount nodes with the run's operations in
+// the run's order and traps, measures it and releases its arrays: one grid's arrays
+// at a time. Every failure ends the program with the report a run would give.
+// Precondition: setUpRunArithmetic has run; nodeCount >= 1.
+GridErrors studyGrid(const ProblemData& data, std::int32_t nodeCount);
 
 // log2(coarse / fine) into *order; false (order untouched) unless both errors are
 // finite and above 0. Precondition: traps off.

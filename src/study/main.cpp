@@ -1,7 +1,6 @@
 // Entry of zandovir-study: solves the case of dados.ent in the current folder on
 // nested grids and shows how the error falls with dx, and where rounding takes over.
-//
-// Command line: zandovir-study [--max-nodes N] | --help | --version
+// Its command line: study/arguments.h.
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -11,7 +10,9 @@
 #include "run/run_sequence.h"
 #include "run/value_reader.h"
 #include "solver/solve_case.h"
+#include "study/arguments.h"
 #include "study/convergence.h"
+#include "textio/code_page.h"
 #include "textio/failure.h"
 #include "textio/fixed_width.h"
 #include "textio/text_file.h"
@@ -19,21 +20,6 @@
 namespace {
 
 using zandovir::study::GridErrors;
-
-constexpr const char kUsage[] =
-    "Usage: zandovir-study [--max-nodes N]\n"
-    "       zandovir-study --help | --version\n"
-    "\n"
-    "Solves the case of dados.ent in the current folder, as zandovir does, on nested\n"
-    "grids of (n0 - 1) * 2^k + 1 nodes, from the file's node count n0 up to N nodes\n"
-    "(default 4194305 = 2^22 + 1). For each grid it prints the largest\n"
-    "|numerical - closed form| of T, u, e and s over the nodes, the errors of the two\n"
-    "end forces and the observed orders log2(error_k / error_k+1), writes the same\n"
-    "numbers to convergence.dat and a log-log plot of them to convergence.gnu, and\n"
-    "runs 'wgnuplot convergence.gnu'.\n"
-    "\n"
-    "Exit status: 0 after a study, 1 after a failure report (as zandovir), 2 after a\n"
-    "wrong command line.\n";
 
 // Writes text to standard output at once: a failure report ends the process without
 // flushing, and the rows shown so far must stay shown.
@@ -44,42 +30,38 @@ void show(const char* text, std::size_t length) {
 
 void showText(const char* text) { show(text, std::strlen(text)); }
 
-// Parses the command line into *maxNodes; returns -1 to go on, else the exit status.
-int parseArguments(int argc, char** argv, std::int32_t* maxNodes) {
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-      showText(kUsage);
-      return 0;
-    }
-    if (std::strcmp(argument, "--version") == 0) {
-      showText("zandovir-study " ZANDOVIR_VERSION "\n");
-      return 0;
-    }
-    const char* value = nullptr;
-    if (std::strcmp(argument, "--max-nodes") == 0) {
-      value = i + 1 < argc ? argv[++i] : nullptr;
-    } else if (std::strncmp(argument, "--max-nodes=", 12) == 0) {
-      value = argument + 12;
-    } else {
-      std::fprintf(stderr, "zandovir-study: unknown argument '%s'\n\n%s", argument, kUsage);
+// Prints text on standard output; exit status 0, or 1 when it could not be written.
+int print(const char* text) {
+  const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+  return written ? 0 : 1;
+}
+
+// The exit status of a line that only asks or is refused; -1 for a study to run.
+int answerArguments(const zandovir::ArgumentVerdict& verdict) {
+  switch (verdict.action) {
+    case zandovir::ArgumentAction::help: return print(zandovir::study::studyHelpText());
+    case zandovir::ArgumentAction::version: return print(zandovir::study::studyVersionText());
+    case zandovir::ArgumentAction::refuse: {
+      char line[512];
+      zandovir::describeRefusal("zandovir-study", verdict, line, sizeof line);
+      std::fprintf(stderr, "%s\n", line);
       return 2;
     }
-    if (!zandovir::study::parseNodeLimit(value, maxNodes)) {
-      std::fprintf(stderr, "zandovir-study: --max-nodes needs a whole number of nodes from 3 to 2147483647\n");
-      return 2;
-    }
+    case zandovir::ArgumentAction::run: break;
   }
   return -1;
 }
 
-// The title's significant characters: up to its first zero byte (a title never
-// read holds zero bytes), without trailing blanks.
-std::size_t titleLength(const char (&title)[100]) {
-  const void* zero = std::memchr(title, '\0', sizeof title);
-  const std::size_t stored = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - title)
-                                             : sizeof title;
-  return zandovir::trimmedLength(title, stored);
+// The case title as the terminal shows it: control bytes as blanks, no trailing
+// blanks, and in the locale's encoding (code page 1252 converted to UTF-8 there).
+std::size_t shownTitle(const char (&title)[100], char* out, std::size_t capacity) {
+  char printable[sizeof title];
+  zandovir::study::printableTitle(title, sizeof title, printable);
+  const std::size_t length = zandovir::trimmedLength(printable, sizeof printable);
+  if (zandovir::platform::textIsUtf8()) return zandovir::cp1252ToUtf8(printable, length, out, capacity);
+  const std::size_t kept = length < capacity ? length : capacity;
+  std::memcpy(out, printable, kept);
+  return kept;
 }
 
 // Writes one record (text plus CR LF) to an open file.
@@ -89,13 +71,31 @@ void putRecord(zandovir::TextFile& file, const char* text, std::size_t length) {
 }
 
 // Writes convergence.gnu whole through `script` (closed on entry): it is the
-// study's own script.
+// study's own script, its title in the files' code page.
 void writeScript(zandovir::TextFile& script, const std::vector<GridErrors>& grids, const char (&title)[100]) {
   char text[8192];
-  const std::size_t length = zandovir::study::formatScript(grids, title, titleLength(title), text, sizeof text);
+  const std::size_t titleLength = zandovir::trimmedLength(title, sizeof title);
+  const std::size_t length = zandovir::study::formatScript(grids, title, titleLength, text, sizeof text);
   zandovir::openTextFile(script, "convergence.gnu");
   zandovir::putBytes(script, text, length);
   zandovir::closeTextFile(script);
+}
+
+// The heading of the study: the case and its grids, then the table's headings.
+void showHeading(const zandovir::ProblemData& data, const std::vector<std::int32_t>& counts) {
+  char title[400];
+  const int titleLength = static_cast<int>(shownTitle(data.title, title, sizeof title));
+  char line[600];
+  const int length =
+      counts.size() == 1
+          ? std::snprintf(line, sizeof line, "Convergence study of '%.*s': 1 grid of %d nodes\n", titleLength, title,
+                          static_cast<int>(counts.front()))
+          : std::snprintf(line, sizeof line, "Convergence study of '%.*s': %zu grids of %d to %d nodes\n",
+                          titleLength, title, counts.size(), static_cast<int>(counts.front()),
+                          static_cast<int>(counts.back()));
+  show(line, static_cast<std::size_t>(length));
+  showText("Largest |numerical - closed form| over the nodes; orders are log2 of the ratio to the grid before.\n\n");
+  show(line, zandovir::study::formatTableHeader(line, sizeof line));
 }
 
 void showSummary(const std::vector<GridErrors>& grids) {
@@ -115,72 +115,74 @@ void showSummary(const std::vector<GridErrors>& grids) {
   showText("Written: convergence.dat, convergence.gnu\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::int32_t maxNodes = zandovir::study::kDefaultMaxNodes;
-  const int status = parseArguments(argc, argv, &maxNodes);
-  if (status >= 0) return status;
-
-  // The study's files, one open at a time: dados.ent, convergence.dat, convergence.gnu.
-  // A failure ends the process with the file still in place, and the exit sequence
-  // writes out what it holds.
-  zandovir::TextFile file;
-
-  // As in a run, before any file is opened: standard descriptors on the null device
-  // where they were closed (or the next file would take descriptor 2 and receive the
-  // failure report), a file-size limit as a failing write, and an interruption that
-  // writes out convergence.dat's buffered rows before the process ends.
-  zandovir::platform::guardProcess(zandovir::writeOutOpenFilesNow);
-
-  // The run's arithmetic and reader: the same traps and the same reports.
-  zandovir::setUpRunArithmetic();
-  zandovir::DataOrigins origins;
-  const zandovir::ProblemData data = zandovir::readProblemData(file, origins);
-  zandovir::tellAboutCase(data, origins);
-  const std::vector<std::int32_t> counts = zandovir::study::nestedNodeCounts(data.nodeCount, maxNodes);
-
+// Solves every grid, one grid's arrays at a time, writing convergence.dat row by row
+// through `table` (closed on entry and on return) so that a failure on a large grid
+// keeps the rows of the smaller ones, and showing each row as it comes.
+std::vector<GridErrors> studyGrids(zandovir::TextFile& table, const zandovir::ProblemData& data,
+                                   const zandovir::DataOrigins& origins, const std::vector<std::int32_t>& counts) {
   char line[512];
-  char title[sizeof data.title];
-  const int shownTitle = static_cast<int>(zandovir::study::printableTitle(data.title, titleLength(data.title), title));
-  int length = counts.size() == 1
-                   ? std::snprintf(line, sizeof line, "Convergence study of '%.*s': 1 grid of %d nodes\n", shownTitle,
-                                   title, static_cast<int>(counts.front()))
-                   : std::snprintf(line, sizeof line, "Convergence study of '%.*s': %zu grids of %d to %d nodes\n",
-                                   shownTitle, title, counts.size(), static_cast<int>(counts.front()),
-                                   static_cast<int>(counts.back()));
-  show(line, static_cast<std::size_t>(length));
-  showText("Largest |numerical - closed form| over the nodes; orders are log2 of the ratio to the grid before.\n\n");
-  length = static_cast<int>(zandovir::study::formatTableHeader(line, sizeof line));
-  show(line, static_cast<std::size_t>(length));
-
-  // The table goes to disk row by row, so that a failure on a large grid keeps the
-  // rows of the smaller ones.
-  zandovir::TextFile& table = file;
   zandovir::openTextFile(table, "convergence.dat");
   putRecord(table, line, zandovir::study::formatDataHeader(line, sizeof line));
-
   std::vector<GridErrors> grids;
   for (const std::int32_t n : counts) {
-    zandovir::ProblemData grid = data;
-    grid.nodeCount = n;
-    zandovir::watchSolve(grid, origins);  // a failure names this grid's size
-    grids.push_back(zandovir::study::studyGrid(grid));
+    zandovir::watchSolve(data, origins);
+    grids.push_back(zandovir::study::studyGrid(data, n));
     putRecord(table, line, zandovir::study::formatDataLine(grids.back(), line, sizeof line));
     const GridErrors* coarser = grids.size() > 1 ? &grids[grids.size() - 2] : nullptr;
     show(line, zandovir::study::formatTableRow(grids.back(), coarser, line, sizeof line));
   }
   zandovir::endSolveWatch();
   zandovir::closeTextFile(table);
-  writeScript(file, grids, data.title);
-  showSummary(grids);
+  return grids;
+}
 
-  const bool launched = zandovir::runCommand("wgnuplot convergence.gnu");
-  static_cast<void>(launched);  // a viewer that cannot start is not a failure
-  zandovir::platform::suspendTraps(true);
+// The viewer, unless the study runs for a script, then the picture asked for;
+// returns the exit status of a study that completed.
+int showResults(const zandovir::RunOptions& options) {
+  if (!options.batch) {
+    const int status = zandovir::runCommand("wgnuplot convergence.gnu");
+    static_cast<void>(status);  // a viewer that cannot start is not a failure
+  }
+  int exitStatus = 0;
+  if (options.plots != zandovir::PlotFormat::none &&
+      !zandovir::drawPlotScript(zandovir::plotFormatName(options.plots), "convergence.gnu")) {
+    std::fprintf(stderr, "zandovir-study: the study is complete, but its picture could not be drawn (see above)\n");
+    exitStatus = zandovir::kPicturesMissing;
+  }
   if (std::ferror(stdout) != 0) {
     std::fprintf(stderr, "zandovir-study: the table could not be written to standard output\n");
-    return 1;
+    exitStatus = 1;
   }
-  return 0;
+  return exitStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int count = argc > 0 ? argc - 1 : 0;
+  const zandovir::study::StudyVerdict study = zandovir::study::judgeStudyArguments(count, count > 0 ? argv + 1 : nullptr);
+  if (const int status = answerArguments(study.verdict); status >= 0) return status;
+  const zandovir::RunOptions& options = study.verdict.options;
+
+  // As in a run, before any file is opened: standard descriptors on the null device
+  // where they were closed, a file-size limit as a failing write, and an
+  // interruption that writes out convergence.dat's buffered rows before the end.
+  zandovir::platform::guardProcess(zandovir::writeOutOpenFilesNow);
+  zandovir::platform::setBatchMode(options.batch);
+  if (const int status = zandovir::prepareCase(options); status != 0) return status;
+
+  // The study's files, one open at a time: dados.ent, convergence.dat, convergence.gnu.
+  zandovir::TextFile file;
+  zandovir::setUpRunArithmetic();
+  zandovir::DataOrigins origins;
+  const zandovir::ProblemData data = zandovir::readProblemData(file, origins);
+  zandovir::tellAboutCase(data, origins);
+  const std::vector<std::int32_t> counts = zandovir::study::nestedNodeCounts(data.nodeCount, study.maxNodes);
+  showHeading(data, counts);
+  const std::vector<GridErrors> grids = studyGrids(file, data, origins, counts);
+  writeScript(file, grids, data.title);
+  showSummary(grids);
+  const int status = showResults(options);
+  zandovir::platform::suspendTraps(true);
+  return status;
 }

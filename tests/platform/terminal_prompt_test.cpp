@@ -153,11 +153,18 @@ struct ArgumentCase {
 
 // clang-format off
 const ArgumentCase kArgumentCases[] = {
-  {"Help",            "--help",            0, "Usage: zandovir [--help | --version]\n", ""},
-  {"ShortHelp",       "-h",                0, "Usage: zandovir [--help | --version]\n", ""},
+  {"Help",            "--help",            0, "Usage: zandovir [--batch] [-C DIR] [--plots png|svg|pdf]\n", ""},
+  {"ShortHelp",       "-h",                0, "Usage: zandovir [--batch] [-C DIR] [--plots png|svg|pdf]\n", ""},
   {"Version",         "--version",         0, "zandovir " ZANDOVIR_VERSION "\n",       ""},
   {"HelpWins",        "--version --help",  0, "Usage: zandovir",                        ""},
-  {"Unknown",         "dados.ent",         2, "", "zandovir: unknown argument 'dados.ent': the program takes none"},
+  {"Unknown",         "dados.ent",         2, "", "zandovir: unknown argument 'dados.ent' (zandovir --help lists the options)"},
+  {"FolderMissing",   "-C",                2, "", "zandovir: -C needs a folder to work in"},
+  {"FolderEmpty",     "--directory=",      2, "", "zandovir: --directory needs a folder to work in"},
+  {"FolderNotThere",  "-C no-such-folder", 2, "", "zandovir: cannot work in 'no-such-folder': file or folder not found"},
+  {"FolderIsAFile",   "-C /dev/null",      2, "", "zandovir: cannot work in '/dev/null': file or folder not found"},
+  {"PlotsMissing",    "--batch --plots",   2, "", "zandovir: --plots needs a format: png, svg or pdf"},
+  {"PlotsUnknown",    "--plots gif",       2, "", "zandovir: --plots takes png, svg or pdf, not 'gif'"},
+  {"PlotsJoined",     "--plots=jpeg",      2, "", "zandovir: --plots takes png, svg or pdf, not 'jpeg'"},
   {"UnknownOption",   "--verbose",         2, "", "zandovir: unknown argument '--verbose'"},
   {"HelpAndUnknown",  "--help extra",      2, "", "zandovir: unknown argument 'extra'"},
   {"Empty",           "''",                2, "", "zandovir: unknown argument ''"},

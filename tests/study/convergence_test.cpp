@@ -46,7 +46,7 @@ ProblemData heatedBar(std::int32_t n) {
 class StudyHeatedBar : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const std::int32_t n : nestedNodeCounts(11, 10241)) grids_.push_back(studyGrid(heatedBar(n)));
+    for (const std::int32_t n : nestedNodeCounts(11, 10241)) grids_.push_back(studyGrid(heatedBar(11), n));
   }
   static std::vector<GridErrors> grids_;
 };

@@ -304,7 +304,7 @@ TEST(Study, StorageRunningOutOnALargeGridKeepsTheRowsOfTheSmallerOnes) {
   const RunResult r = s.run(studyBinary(), "", "ulimit -v 200000;");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.errors, "run-time error\nF6772\n- insufficient memory: 251658360 bytes of arrays cannot be obtained\n"
-                      "in reserving the arrays: 2097153 grid points (line 1 of dados.ent) need 0.3 GB of memory; "
+                      "in reserving the arrays: 2097153 grid points need 0.3 GB of memory; "
                       "fewer grid points need proportionally less\n");
   const std::vector<std::string> lines = records(s.get("convergence.dat"));
   ASSERT_EQ(lines.size(), 1u + 20u) << "the grids of 3 to 1048577 nodes";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -31,16 +32,22 @@ inline void useFixedClock(platform::ClockReading reading, bool available) {
   platform::clockOps().readLocal = readFixedClock;
 }
 
-// From a program's command line: YEAR MONTH DAY HOUR MINUTE SECOND; anything
-// else (the tests pass "none") is a clock that is not available.
-inline void useFixedClockFromArguments(int argc, char** argv) {
-  if (argc == 7) {
+// From a program's command line: YEAR MONTH DAY HOUR MINUTE SECOND, or "none" (a
+// clock that is not available), before the program's own words. Returns how many
+// words the clock took (after the program's name).
+inline int useFixedClockFromArguments(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "none") == 0) {
+    useFixedClock({}, false);
+    return 1;
+  }
+  if (argc >= 7) {
     useFixedClock({std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                    std::atoi(argv[5]), std::atoi(argv[6])},
                   true);
-  } else {
-    useFixedClock({}, false);
+    return 6;
   }
+  useFixedClock({}, false);
+  return 0;
 }
 
 // The fixed clock while the guard lives; then the clock table as it was.

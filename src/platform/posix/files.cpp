@@ -138,4 +138,8 @@ FileOps& fileOps() {
   return ops;
 }
 
+SysError changeDirectory(const char* folder) {
+  return chdir(folder) == 0 ? SysError::none : fromErrno(errno);
+}
+
 }  // namespace zandovir::platform

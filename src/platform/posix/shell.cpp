@@ -5,7 +5,10 @@
 // terminal (/dev/tty) when standard input is one, so that `2>err.txt` still shows
 // them. Where nobody can answer, the program does not wait.
 #include <fcntl.h>
+#include <langinfo.h>
 #include <unistd.h>
+
+#include <clocale>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,9 @@ void writeAll(int descriptor, const char* text, std::size_t length) {
 
 void writeText(int descriptor, const char* text) { writeAll(descriptor, text, std::strlen(text)); }
 
+// A run for scripts leaves the terminal alone (setBatchMode).
+bool gBatch = false;
+
 // Where the boxes are shown and answered; `own` when the descriptor is ours to close.
 struct Conversation {
   int input = -1;
@@ -38,7 +44,7 @@ struct Conversation {
 // The person at the terminal, if any (see the head of this file).
 Conversation openConversation() {
   Conversation conversation;
-  if (!isatty(STDIN_FILENO)) return conversation;
+  if (gBatch || !isatty(STDIN_FILENO)) return conversation;
   if (isatty(STDERR_FILENO)) {
     conversation.input = STDIN_FILENO;
     conversation.output = STDERR_FILENO;
@@ -103,7 +109,21 @@ void restoreTerminalTitle() {
   close(terminal);
 }
 
+void setBatchMode(bool batch) { gBatch = batch; }
+
+bool textIsUtf8() {
+  static const bool utf8 = [] {
+    if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
+    const char* codeset = nl_langinfo(CODESET);
+    const bool isUtf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    std::setlocale(LC_CTYPE, "C");  // the run's own conversions stay those of the C locale
+    return isUtf8;
+  }();
+  return utf8;
+}
+
 bool setCaption(const char* text) {
+  if (gBatch) return false;
   // Only the controlling terminal gets the title escape, never a pipe or a file.
   const int terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return false;
@@ -120,7 +140,7 @@ bool setCaption(const char* text) {
 }
 
 void setStatus(const char* text) {
-  if (!isatty(STDERR_FILENO)) return;
+  if (gBatch || !isatty(STDERR_FILENO)) return;
   writeText(STDERR_FILENO, text);
   writeText(STDERR_FILENO, "\n");
 }

@@ -156,4 +156,8 @@ FileOps& fileOps() {
   return ops;
 }
 
+SysError changeDirectory(const char* folder) {
+  return SetCurrentDirectoryA(folder) ? SysError::none : fromError(GetLastError(), false);
+}
+
 }  // namespace zandovir::platform

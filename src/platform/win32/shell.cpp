@@ -332,6 +332,12 @@ void guardProcess(WriteOutHandler writeOut) {
   gWriteOut = writeOut;
 }
 
+// The desktop program has no terminal to leave alone and keeps its windows.
+void setBatchMode(bool) {}
+
+// Windows' own code page is the files' code page 1252.
+bool textIsUtf8() { return false; }
+
 bool setCaption(const char* text) {
   if (!frameAlive()) return false;
   const unsigned saved = win32::holdFloatingPoint();

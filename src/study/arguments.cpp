@@ -1,0 +1,83 @@
+#include "study/arguments.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "study/convergence.h"
+
+namespace zandovir::study {
+namespace {
+
+bool is(const char* word, const char* name) { return std::strcmp(word, name) == 0; }
+
+void refuse(ArgumentVerdict& verdict, ArgumentProblem problem, const char* word) {
+  verdict.action = ArgumentAction::refuse;
+  verdict.problem = problem;
+  verdict.refused = word;
+}
+
+// --max-nodes N or --max-nodes=N at words[*at]: true when it was that option.
+bool takeNodeLimit(int count, const char* const* words, int* at, StudyVerdict& study) {
+  const char* word = words[*at];
+  const char* value = nullptr;
+  if (std::strncmp(word, "--max-nodes=", 12) == 0) {
+    value = word + 12;
+  } else if (is(word, "--max-nodes")) {
+    value = *at + 1 < count ? words[++*at] : nullptr;
+  } else {
+    return false;
+  }
+  if (!parseNodeLimit(value, &study.maxNodes)) refuse(study.verdict, ArgumentProblem::badNodeLimit, word);
+  return true;
+}
+
+}  // namespace
+
+StudyVerdict judgeStudyArguments(int count, const char* const* words) {
+  assert(count >= 0 && (count == 0 || words != nullptr));
+  StudyVerdict study;
+  study.maxNodes = kDefaultMaxNodes;
+  ArgumentVerdict& verdict = study.verdict;
+  bool help = false;
+  bool version = false;
+  for (int at = 0; at < count && verdict.action != ArgumentAction::refuse; ++at) {
+    const char* word = words[at];
+    if (is(word, "--help") || is(word, "-h")) {
+      help = true;
+    } else if (is(word, "--version")) {
+      version = true;
+    } else if (!takeRunOption(count, words, &at, verdict) && !takeNodeLimit(count, words, &at, study)) {
+      refuse(verdict, ArgumentProblem::unknown, word);
+    }
+  }
+  if (verdict.action == ArgumentAction::refuse) return study;
+  verdict.action = help ? ArgumentAction::help : version ? ArgumentAction::version : ArgumentAction::run;
+  return study;
+}
+
+const char* studyHelpText() {
+  return "Usage: zandovir-study [--max-nodes N] [--batch] [-C DIR] [--plots png|svg|pdf]\n"
+         "       zandovir-study --help | --version\n"
+         "\n"
+         "Solves the case of dados.ent in the current folder, as zandovir does, on nested\n"
+         "grids of (n0 - 1) * 2^k + 1 nodes, from the file's node count n0 up to N nodes\n"
+         "(default 4194305 = 2^22 + 1). For each grid it prints the largest\n"
+         "|numerical - closed form| of T, u, e and s over the nodes, the errors of the two\n"
+         "end forces and the observed orders log2(error_k / error_k+1), writes the same\n"
+         "numbers to convergence.dat and a log-log plot of them to convergence.gnu, and\n"
+         "runs 'wgnuplot convergence.gnu'.\n"
+         "  --batch          no viewer and nothing asked on the terminal; a failure\n"
+         "                   report goes to standard error\n"
+         "  -C, --directory DIR\n"
+         "                   work in the case folder DIR instead of the current one\n"
+         "  --plots FORMAT   draw convergence.gnu with gnuplot as convergence.png\n"
+         "                   (or .svg, .pdf)\n"
+         "\n"
+         "Exit status: 0 after a study, 1 after a failure report (as zandovir), 2 after a\n"
+         "wrong command line, a folder that cannot be used or pictures that cannot be\n"
+         "drawn, 3 when the study completed but gnuplot refused the drawing.\n";
+}
+
+const char* studyVersionText() { return "zandovir-study " ZANDOVIR_VERSION "\n"; }
+
+}  // namespace zandovir::study
