@@ -58,6 +58,24 @@ TEST(Terminal, TheBoxAndThePromptTakeTwoEntersBackToTheShell) {
   EXPECT_EQ(pty.session.status, 1) << pty.session.screen;
 }
 
+// A run for scripts on a terminal nobody answers: the report goes to standard error
+// and the program ends at once, no box to acknowledge, no prompt, no title.
+TEST(Terminal, ABatchRunFailsWithoutWaitingOnTheTerminal) {
+  Scratch s;
+  putCase(s);
+  std::filesystem::remove(s.dir / "dados.ent");
+  ScopedPty pty;
+  ASSERT_TRUE(startOnTerminal(pty.session, programIn(s, "--batch")));
+  ASSERT_TRUE(waitForEnd(pty.session)) << "nothing may wait for an answer: " << pty.session.screen;
+  EXPECT_EQ(pty.session.status, 1);
+  EXPECT_NE(pty.session.screen.find(std::string("run-time error\r\n") + kReport), std::string::npos)
+      << pty.session.screen;
+  EXPECT_EQ(pty.session.screen.find("[OK]"), std::string::npos) << pty.session.screen;
+  EXPECT_EQ(pty.session.screen.find("Exit Window?"), std::string::npos) << pty.session.screen;
+  EXPECT_EQ(pty.session.screen.find("\033"), std::string::npos) << "no title escape: " << pty.session.screen;
+  EXPECT_EQ(pty.session.screen.find("Running"), std::string::npos) << pty.session.screen;
+}
+
 TEST(Terminal, YesAtThePromptEndsAsWell) {
   Scratch s;
   ScopedPty pty;

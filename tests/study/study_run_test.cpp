@@ -192,15 +192,19 @@ struct CommandLineCase {
 
 TEST(Study, CommandLine) {
   const CommandLineCase cases[] = {
-      // name               args                  status  shown
-      {"help",              "--help",             0,      "Usage: zandovir-study [--max-nodes N]"},
-      {"short help",        "-h",                 0,      "Usage: zandovir-study [--max-nodes N]"},
-      {"version",           "--version",          0,      "zandovir-study 1."},
-      {"unknown",           "--fast",             2,      "zandovir-study: unknown argument '--fast'"},
-      {"no count",          "--max-nodes",        2,      "--max-nodes needs a whole number"},
-      {"two nodes",         "--max-nodes 2",      2,      "--max-nodes needs a whole number"},
-      {"not a number",      "--max-nodes=1e6",    2,      "--max-nodes needs a whole number"},
-      {"beyond 32 bits",    "--max-nodes 2147483648", 2,  "--max-nodes needs a whole number"},
+      // name               args                       status  shown
+      {"help",              "--help",                  0,      "Usage: zandovir-study [--max-nodes N]"},
+      {"short help",        "-h",                      0,      "Usage: zandovir-study [--max-nodes N]"},
+      {"help wins",         "--max-nodes 2 --help",    2,      "--max-nodes needs a whole number"},
+      {"version",           "--version",               0,      "zandovir-study 1."},
+      {"unknown",           "--fast",                  2,      "zandovir-study: unknown argument '--fast'"},
+      {"no count",          "--max-nodes",             2,      "--max-nodes needs a whole number"},
+      {"two nodes",         "--max-nodes 2",           2,      "--max-nodes needs a whole number"},
+      {"not a number",      "--max-nodes=1e6",         2,      "--max-nodes needs a whole number"},
+      {"beyond 32 bits",    "--max-nodes 2147483648",  2,      "--max-nodes needs a whole number"},
+      {"no folder",         "--batch -C",              2,      "zandovir-study: -C needs a folder to work in"},
+      {"missing folder",    "-C nowhere",              2,      "zandovir-study: cannot work in 'nowhere'"},
+      {"unknown format",    "--plots bmp",             2,      "zandovir-study: --plots takes png, svg or pdf, not 'bmp'"},
   };
   for (const CommandLineCase& c : cases) {
     Scratch s;
@@ -214,6 +218,49 @@ TEST(Study, CommandLine) {
     }
     EXPECT_FALSE(s.has("convergence.dat")) << c.name << ": nothing is studied";
     EXPECT_EQ(r.launches, "") << c.name;
+  }
+}
+
+// For a script: no viewer, the picture beside the script, the files as always.
+TEST(Study, BatchWithPicturesDrawsConvergenceAndLaunchesNothing) {
+  if (!shellSucceeds("command -v gnuplot >/dev/null")) GTEST_SKIP() << "gnuplot is not installed";
+  Scratch shown;
+  shown.put("dados.ent", heatedBar("11"));
+  ASSERT_EQ(shown.run(studyBinary(), "--max-nodes 161").status, 0);
+  Scratch s;
+  const fs::path inner = s.dir / "bar";
+  fs::create_directories(inner);
+  writeFile(inner / "dados.ent", heatedBar("11"));
+  const RunResult r = s.run(studyBinary(), "--batch --plots png -C bar --max-nodes 161");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.launches, "");
+  const std::string picture = readFile(inner / "convergence.png");
+  EXPECT_EQ(picture.compare(0, 4, "\x89PNG"), 0);
+  std::size_t ends = 0;
+  for (std::size_t at = picture.find("IEND"); at != std::string::npos; at = picture.find("IEND", at + 1)) ++ends;
+  EXPECT_EQ(ends, 1u);
+  EXPECT_EQ(readFile(inner / "convergence.dat"), shown.get("convergence.dat"));
+  EXPECT_EQ(readFile(inner / "convergence.gnu"), shown.get("convergence.gnu"));
+}
+
+// The terminal's text follows the locale: the title's code page 1252 letters are
+// shown in UTF-8 where the locale is UTF-8, as they are elsewhere; the files keep
+// their bytes.
+TEST(Study, TheTitleIsShownInTheLocalesEncoding) {
+  const std::string data = "11\r\n1.0\r\n100\r\n20\r\n50\r\n1.0E4\r\n1.2E-5\r\n2.0E11\r\n1.0E-4\r\n'Tens\xE3o no a\xE7o \x80'\r\n";
+  struct LocaleCase {
+    const char* setting;
+    const char* title;
+  };
+  for (const LocaleCase& c : {LocaleCase{"LC_ALL=C.UTF-8", "Tens\xC3\xA3o no a\xC3\xA7o \xE2\x82\xAC"},
+                              LocaleCase{"LC_ALL=C", "Tens\xE3o no a\xE7o \x80"}}) {
+    SCOPED_TRACE(c.setting);
+    Scratch s;
+    s.put("dados.ent", data);
+    const RunResult r = s.run(studyBinary(), "--batch --max-nodes 21", std::string("export ") + c.setting + ";");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.output.rfind(std::string("Convergence study of '") + c.title + "': 2 grids", 0), 0u) << r.output;
+    EXPECT_NE(s.get("convergence.gnu").find("Tens\xE3o no a\xE7o \x80"), std::string::npos);
   }
 }
 
