@@ -3,6 +3,8 @@
 // checked against the fields converted here.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -242,6 +244,119 @@ TEST(ReadmeCases, TheDecimalCommaReportIsTheOneShown) {
   const RunResult r = s.run(programBinary());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.errors, expected);
+}
+
+// --- Runs from scripts: the README's recipes, run as written ---------------------
+
+// Runs a recipe of the README with sh in `folder`, the built program first on PATH
+// and the example where the recipes expect it; returns its exit status and output.
+struct RecipeRun {
+  int status = -1;
+  std::string output;
+};
+
+RecipeRun runRecipe(const fs::path& folder, const std::string& recipe, const std::string& settings = "") {
+  const fs::path script = folder / "recipe.sh";
+  const fs::path output = folder / "recipe.out";
+  writeFile(script, recipe);
+  const std::string programs = fs::path(programBinary()).parent_path().string();
+  const std::string command = "cd " + shellQuote(folder.string()) + " && PATH=" + shellQuote(programs) +
+                              ":\"$PATH\" EXAMPLE=" + shellQuote((sourceFolder() / "examples").string()) + " " +
+                              settings + " sh recipe.sh > recipe.out 2>&1";
+  RecipeRun run;
+  const int status = shell(command);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.output = readFile(output);
+  return run;
+}
+
+// A finished run of the example in folder/name, at the real clock.
+void runExampleIn(const fs::path& folder, const std::string& name) {
+  fs::create_directories(folder / name);
+  for (const auto& entry : fs::directory_iterator(sourceFolder() / "examples")) {
+    fs::copy_file(entry.path(), folder / name / entry.path().filename());
+  }
+  ASSERT_EQ(shell(shellQuote(programBinary()) + " --batch -C " + shellQuote((folder / name).string())), 0);
+}
+
+TEST(ReadmeRecipes, TheSweepGivesOneForcePerNodeCountApproachingTheClosedForm) {
+  const std::string recipe = snippet("sweep");
+  ASSERT_FALSE(recipe.empty());
+  ScratchFolder scratch{"sweep"};
+  const RecipeRun run = runRecipe(scratch.path, recipe);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::vector<double> numbers = numbersIn(run.output);
+  ASSERT_EQ(numbers.size(), 8u) << run.output;
+  double previous = 0.0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(numbers[2 * i], 11.0 * (1 << i) - (1 << i) + 1) << run.output;  // 11, 21, 41, 81
+    const double error = numbers[2 * i + 1] - 5600.0;  // the closed form's force
+    EXPECT_GT(error, 0.0) << run.output;
+    if (i > 0) {
+      EXPECT_NEAR(previous / error, 4.0, 0.01) << "the scheme's dx^2: " << run.output;
+    }
+    previous = error;
+  }
+  EXPECT_EQ(readFile(scratch.path / "sweep/n81/T.dat").size(), 81u * 74u);
+}
+
+TEST(ReadmeRecipes, ComparingTwoRunsPassesOverTheStampAndCatchesAChangedRow) {
+  const std::string recipe = snippet("compare");
+  ASSERT_FALSE(recipe.empty());
+  ScratchFolder scratch{"compare"};
+  runExampleIn(scratch.path, "old");
+  runExampleIn(scratch.path, "new");
+  // Runs a second apart differ in their stamp alone.
+  std::string report = readFile(scratch.path / "new/saida.txt");
+  report.replace(report.find("Hora = ") + 7, 2, "99");
+  writeFile(scratch.path / "new/saida.txt", report);
+  const RecipeRun same = runRecipe(scratch.path, recipe);
+  EXPECT_EQ(same.output, "the same: yes\n");
+  // A row changed in a table that is not the last one compared.
+  std::string table = readFile(scratch.path / "new/u.dat");
+  table[74 * 3 + 70] = table[74 * 3 + 70] == '1' ? '2' : '1';
+  writeFile(scratch.path / "new/u.dat", table);
+  const RecipeRun changed = runRecipe(scratch.path, recipe);
+  EXPECT_NE(changed.output.find("differ"), std::string::npos) << changed.output;
+  EXPECT_NE(changed.output.find("the same: no\n"), std::string::npos) << changed.output;
+}
+
+TEST(ReadmeRecipes, PicturesForADocumentAreWellFormedSvg) {
+  if (shell("command -v gnuplot >/dev/null") != 0) GTEST_SKIP() << "gnuplot is not installed";
+  const std::string recipe = snippet("pictures");
+  ASSERT_FALSE(recipe.empty());
+  ScratchFolder scratch{"pictures"};
+  fs::create_directories(scratch.path / "case");
+  for (const auto& entry : fs::directory_iterator(sourceFolder() / "examples")) {
+    fs::copy_file(entry.path(), scratch.path / "case" / entry.path().filename());
+  }
+  const RecipeRun run = runRecipe(scratch.path, recipe, "EXAMPLE_COPY=case");
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* name : {"T.svg", "u.svg", "e.svg", "s.svg"}) {
+    const fs::path picture = scratch.path / "case" / name;
+    ASSERT_TRUE(fs::exists(picture)) << name;
+    EXPECT_EQ(shell("python3 -c 'import sys, xml.etree.ElementTree as t; t.parse(sys.argv[1])' " +
+                    shellQuote(picture.string())),
+              0)
+        << name;
+  }
+}
+
+TEST(ReadmeRecipes, TheCiCheckPassesOnAStoredRunAndFailsOnAChangedOne) {
+  const std::string recipe = snippet("ci-check");
+  ASSERT_FALSE(recipe.empty());
+  ScratchFolder scratch{"ci-check"};
+  runExampleIn(scratch.path, "stored");
+  writeFile(scratch.path / "check-case.sh", recipe);
+  const std::string programs = fs::path(programBinary()).parent_path().string();
+  const std::string check = "cd " + shellQuote(scratch.path.string()) + " && PATH=" + shellQuote(programs) +
+                            ":\"$PATH\" sh check-case.sh stored > check.out 2>&1";
+  EXPECT_EQ(shell(check), 0) << readFile(scratch.path / "check.out");
+  EXPECT_EQ(readFile(scratch.path / "check.out"), "stored: the same\n");
+  std::string report = readFile(scratch.path / "stored/saida.txt");
+  report[report.size() - 20] = report[report.size() - 20] == ' ' ? 'x' : ' ';
+  writeFile(scratch.path / "stored/saida.txt", report);
+  EXPECT_NE(shell(check), 0) << "a changed report fails the check";
 }
 
 }  // namespace
