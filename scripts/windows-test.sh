@@ -280,8 +280,8 @@ linux_reference "$CASE" "$WORK/math-failure-linux"
 start math "$CASE" "$FIXED_EXE" "${CLOCK[@]}"
 if box=$(window "run-time error " dialog 90); then
   pass "arithmetic failure: the box appears"
-  check "arithmetic failure: the box shows M6103, divide by zero, on two lines" \
-    box_text_shown math 'M6103: MATH\r\n- floating-point error: divide by zero'
+  check "arithmetic failure: the box shows M6103, divide by zero, then its cause" \
+    box_text_shown math 'M6103: MATH\r\n- floating-point error: divide by zero\r\nin the grid: the number of grid points is 1 (line 1 of dados.ent); a grid needs at least 3 points'
   press "$box" Return
   if prompt=$(window zandovir_fixed_clock dialog 30); then
     pass "arithmetic failure: the exit prompt appears"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "records/run_labels.h"
@@ -20,10 +21,10 @@ void finishReport(TextFile& report, const SolutionFields& fields);
 
 // Writes the table file of a field (one row per node) through `table` (closed on
 // entry and on return) and the same rows, after the field's heading, to the report.
-// The arrays hold n doubles.
+// Precondition: the three arrays have the same length.
 void writeResultTable(TextFile& table, const char* fileName, TextFile& report, Field field,
-                      std::int32_t n, const double* coordinates, const double* closedForm,
-                      const double* numerical);
+                      std::span<const double> coordinates, std::span<const double> closedForm,
+                      std::span<const double> numerical);
 
 // Keeps the first six records of a plot script and writes the title record and
 // "replot" after them, through `script` (closed on entry and on return).

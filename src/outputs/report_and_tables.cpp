@@ -1,3 +1,4 @@
+#include <cassert>
 #include <cstring>
 
 #include "outputs/outputs.h"
@@ -61,13 +62,15 @@ namespace {
 
 // Rows laid out before any of them is written: enough that the bytes have left the
 // processor's store queue when they are copied, few enough for the stack.
-constexpr std::int32_t kRowsPerBlock = 128;
+constexpr std::size_t kRowsPerBlock = 128;
 
 }  // namespace
 
 void writeResultTable(TextFile& table, const char* fileName, TextFile& report, Field field,
-                      std::int32_t n, const double* coordinates, const double* closedForm,
-                      const double* numerical) {
+                      std::span<const double> coordinates, std::span<const double> closedForm,
+                      std::span<const double> numerical) {
+  assert(closedForm.size() == coordinates.size() && numerical.size() == coordinates.size());
+  const std::size_t n = coordinates.size();
   openTextFile(table, fileName);
   writeFieldHeading(report, field);
   // Each row is laid out once, straight into the bytes the row layout gives (the
@@ -75,12 +78,12 @@ void writeResultTable(TextFile& table, const char* fileName, TextFile& report, F
   // time; then the same bytes go to the table and to the report row by row, so that
   // both buffers fill and go out exactly as they always have.
   char block[kRowsPerBlock * kThreeFieldRowBytes];
-  for (std::int32_t first = 0; first < n; first += kRowsPerBlock) {
-    const std::int32_t rows = n - first < kRowsPerBlock ? n - first : kRowsPerBlock;
-    for (std::int32_t i = 0; i < rows; ++i) {
+  for (std::size_t first = 0; first < n; first += kRowsPerBlock) {
+    const std::size_t rows = n - first < kRowsPerBlock ? n - first : kRowsPerBlock;
+    for (std::size_t i = 0; i < rows; ++i) {
       formatThreeFieldRow(coordinates[first + i], closedForm[first + i], numerical[first + i], block + kThreeFieldRowBytes * i);
     }
-    for (std::int32_t i = 0; i < rows; ++i) {
+    for (std::size_t i = 0; i < rows; ++i) {
       putBytes(table, block + kThreeFieldRowBytes * i, kThreeFieldRowBytes);
       putBytes(report, block + kThreeFieldRowBytes * i, kThreeFieldRowBytes);
     }

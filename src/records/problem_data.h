@@ -52,14 +52,14 @@ inline constexpr const char* kDataValueNames[kDataValueCount] = {
 constexpr const char* dataValueName(DataValue value) { return kDataValueNames[static_cast<std::size_t>(value)]; }
 
 // Where one value stood: its line (counted from 1; 0 when unknown) and its first
-// bytes as written, and the whole of its line when more than the value stands there
-// (a decimal comma, a remark), so that a report can show what the user wrote.
+// bytes as written, and the whole of its line when a comma ended the value (most
+// often a decimal comma), so that a report can show what the user wrote.
 struct ValueOrigin {
   std::uint64_t line = 0;
   char written[32] = {};
   std::uint8_t writtenLength = 0;  // bytes of `written` in use
   char lineText[48] = {};
-  std::uint8_t lineTextLength = 0;  // 0 when the line holds the value alone
+  std::uint8_t lineTextLength = 0;  // 0 unless a comma ended the value
 };
 
 // The origins of the ten values of one data file, named by DataValue.

@@ -1,6 +1,12 @@
 // The grid, the fields of the solution and the tridiagonal system of one run.
-// Arrays hold nodeCount doubles; node i (counted from 1) is element i - 1.
+//
+// Every array holds one value per node and knows its length. Nodes are counted from
+// 1 in the scheme, node 1 at x = 0; node i is element i - 1 of each array, and this
+// is the only place that says so: the code indexes from 0 throughout.
 #pragma once
+
+#include <cstddef>
+#include <span>
 
 namespace zandovir {
 
@@ -8,15 +14,15 @@ namespace zandovir {
 enum class Field { temperature, displacement, strain, stress };
 
 struct SolutionFields {
-  double* tNumeric = nullptr;
-  double* tAnalytic = nullptr;
-  double* uNumeric = nullptr;
-  double* uAnalytic = nullptr;
-  double* eNumeric = nullptr;
-  double* eAnalytic = nullptr;
-  double* sNumeric = nullptr;
-  double* sAnalytic = nullptr;
-  double* x = nullptr;
+  std::span<double> tNumeric;
+  std::span<double> tAnalytic;
+  std::span<double> uNumeric;
+  std::span<double> uAnalytic;
+  std::span<double> eNumeric;
+  std::span<double> eAnalytic;
+  std::span<double> sNumeric;
+  std::span<double> sAnalytic;
+  std::span<double> x;
   double dx = 0.0;
   double c1 = 0.0;
   double c2 = 0.0;
@@ -26,10 +32,16 @@ struct SolutionFields {
   double forceRightNumeric = 0.0;
 };
 
-// Row i stands for -lower*X(i-1) + diagonal*X(i) - upper*X(i+1) = rightHandSide(i).
+// The nodes of the grid the fields hold.
+inline std::size_t nodeCountOf(const SolutionFields& fields) { return fields.x.size(); }
+
+// Row k stands for -lower*X(k-1) + diagonal*X(k) - upper*X(k+1) = rightHandSide(k):
+// the off-diagonal columns hold the matrix entries negated.
 struct TridiagonalSystem {
-  double* coefficients = nullptr;  // n rows of {lower, diagonal, upper}
-  double* rightHandSide = nullptr;
+  std::span<double> coefficients;   // 3 per row: {lower, diagonal, upper}
+  std::span<double> rightHandSide;  // 1 per row
 };
+
+inline std::size_t rowCountOf(const TridiagonalSystem& system) { return system.rightHandSide.size(); }
 
 }  // namespace zandovir

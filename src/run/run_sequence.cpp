@@ -73,8 +73,8 @@ void launchViewer(const Run& run, std::string_view command) {
 // Table, then plot script, viewer and picture, for one field.
 void fieldStage(Run& run, const FieldResult& result) {
   const StageFiles& files = kStageFiles[static_cast<int>(result.field)];
-  writeResultTable(run.work, files.table, run.report, result.field, run.data.nodeCount, result.x.data(),
-                   result.closedForm.data(), result.numerical.data());
+  writeResultTable(run.work, files.table, run.report, result.field, result.x, result.closedForm,
+                   result.numerical);
   refreshPlotScript(run.work, files.script, run.labels);
   launchViewer(run, files.command);
   if (run.options.plots != PlotFormat::none && !drawPlotScript(plotFormatName(run.options.plots), files.script)) {

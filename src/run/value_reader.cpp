@@ -578,8 +578,8 @@ const char* missingLineNote(TextFile& file, FailureCode failure, const ReaderSta
   return "the file has fewer lines left than values to read, so a line is probably missing above";
 }
 
-// Where the value just read stood: its line, its text and the whole line when more
-// than the value stands there (trailing blanks aside).
+// Where the value just read stood: its line, its text and, for a value a comma
+// ended, the whole line (trailing blanks aside).
 void keepOrigin(const ReaderState& state, ValueOrigin& origin) {
   origin.line = state.line;
   const std::size_t written = state.asWrittenLength < sizeof origin.written ? state.asWrittenLength : sizeof origin.written;
@@ -587,7 +587,10 @@ void keepOrigin(const ReaderState& state, ValueOrigin& origin) {
   origin.writtenLength = static_cast<std::uint8_t>(written);
   std::size_t lineLength = state.lineTextLength;
   while (lineLength > 0 && (state.lineText[lineLength - 1] == ' ' || state.lineText[lineLength - 1] == '\t')) --lineLength;
-  const bool more = lineLength != written || std::memcmp(state.lineText, state.asWritten, written) != 0;
+  // Only a value ended by a comma has its line shown: most often a decimal comma,
+  // which makes "0,5" read as 0. A remark after a blank is the user's own.
+  const bool more = written < lineLength && state.lineText[written] == ',' &&
+                    std::memcmp(state.lineText, state.asWritten, written) == 0;
   origin.lineTextLength = more ? static_cast<std::uint8_t>(lineLength) : 0;
   if (more) std::memcpy(origin.lineText, state.lineText, lineLength);
 }

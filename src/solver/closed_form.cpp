@@ -12,7 +12,7 @@
 namespace zandovir {
 
 void computeClosedForm(const ProblemData& data, SolutionFields& fields) {
-  const std::int32_t n = data.nodeCount;
+  const std::size_t n = nodeCountOf(fields);
   const double length = data.length;
   const double tl = data.leftTemperature;
   const double tr = data.rightTemperature;
@@ -34,9 +34,9 @@ void computeClosedForm(const ProblemData& data, SolutionFields& fields) {
   // the power routine, each is taken again at its node, as the scheme runs (temperature,
   // square, the rest), so that the error is reported where it occurs, and only if no
   // trap comes first.
-  double* squares = fields.eAnalytic;
-  const bool squaresTaken = squaresWithoutErrors(fields.x, static_cast<std::size_t>(n), squares);
-  for (std::int32_t i = 0; i < n; ++i) {
+  const std::span<double> squares = fields.eAnalytic;
+  const bool squaresTaken = squaresWithoutErrors(fields.x.data(), n, squares.data());
+  for (std::size_t i = 0; i < n; ++i) {
     const double x = fields.x[i];
     const double ta = (((((length - x) * q) / (k * 2)) + ((tr - tl) / length)) * x) + tl;
     fields.tAnalytic[i] = ta;

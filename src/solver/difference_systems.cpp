@@ -16,47 +16,55 @@ std::uint64_t runStorageBytes(std::int32_t nodeCount) {
   return (13 + 2) * n * sizeof(double);
 }
 
+namespace {
+
+std::span<double> obtainSpan(std::size_t count) { return {obtainArray(count), count}; }
+
+}  // namespace
+
 void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSystem& system) {
   assert(nodeCount >= 1);
   enterArraysStep(nodeCount);
   requireStorage(runStorageBytes(nodeCount));
   const std::size_t n = static_cast<std::size_t>(nodeCount);
-  fields.tNumeric = obtainArray(n);
-  fields.tAnalytic = obtainArray(n);
-  fields.uNumeric = obtainArray(n);
-  fields.uAnalytic = obtainArray(n);
-  fields.eNumeric = obtainArray(n);
-  fields.eAnalytic = obtainArray(n);
-  fields.sNumeric = obtainArray(n);
-  fields.sAnalytic = obtainArray(n);
-  fields.x = obtainArray(n);
-  system.rightHandSide = obtainArray(n);
-  system.coefficients = obtainArray(3 * n);
-  for (std::size_t i = 0; i < n; ++i) {
-    fields.tNumeric[i] = 0.0;
-    fields.uNumeric[i] = 0.0;
-    fields.eNumeric[i] = 0.0;
-    fields.sNumeric[i] = 0.0;
+  fields.tNumeric = obtainSpan(n);
+  fields.tAnalytic = obtainSpan(n);
+  fields.uNumeric = obtainSpan(n);
+  fields.uAnalytic = obtainSpan(n);
+  fields.eNumeric = obtainSpan(n);
+  fields.eAnalytic = obtainSpan(n);
+  fields.sNumeric = obtainSpan(n);
+  fields.sAnalytic = obtainSpan(n);
+  fields.x = obtainSpan(n);
+  system.rightHandSide = obtainSpan(n);
+  system.coefficients = obtainSpan(3 * n);
+  for (std::size_t k = 0; k < n; ++k) {
+    fields.tNumeric[k] = 0.0;
+    fields.uNumeric[k] = 0.0;
+    fields.eNumeric[k] = 0.0;
+    fields.sNumeric[k] = 0.0;
   }
 }
 
 void releaseFields(SolutionFields& fields, TridiagonalSystem& system) {
-  double** const arrays[] = {&fields.tNumeric, &fields.tAnalytic, &fields.uNumeric, &fields.uAnalytic,
-                             &fields.eNumeric, &fields.eAnalytic, &fields.sNumeric, &fields.sAnalytic,
-                             &fields.x,        &system.rightHandSide, &system.coefficients};
-  for (double** array : arrays) {
-    releaseArray(*array);
-    *array = nullptr;
+  std::span<double>* const arrays[] = {&fields.tNumeric, &fields.tAnalytic, &fields.uNumeric,
+                                       &fields.uAnalytic, &fields.eNumeric,  &fields.eAnalytic,
+                                       &fields.sNumeric,  &fields.sAnalytic, &fields.x,
+                                       &system.rightHandSide, &system.coefficients};
+  for (std::span<double>* array : arrays) {
+    releaseArray(array->data());
+    *array = {};
   }
 }
 
 void buildGrid(const ProblemData& data, SolutionFields& fields) {
-  const std::int32_t n = data.nodeCount;
+  const std::size_t n = nodeCountOf(fields);
+  assert(n >= 1);
   fields.dx = data.length / static_cast<double>(n - 1);
-  double* x = fields.x;
+  std::span<double> x = fields.x;
   x[0] = 0.0;
-  for (std::int32_t i = 2; i <= n - 1; ++i) {
-    x[i - 1] = static_cast<double>(i - 1) * fields.dx;  // from its own index, never accumulated
+  for (std::size_t k = 1; k + 1 < n; ++k) {
+    x[k] = static_cast<double>(k) * fields.dx;  // from its own index, never accumulated
   }
   x[n - 1] = data.length;  // the right end itself, not (n - 1) * dx
 }
@@ -65,65 +73,69 @@ namespace {
 
 // Identity rows at both ends, (1, 2, 1) inside; only the right-hand sides differ
 // between the two systems.
-void writeCoefficients(std::int32_t n, TridiagonalSystem& system) {
-  lowerOf(system, 1) = 0.0;
-  diagonalOf(system, 1) = 1.0;
-  upperOf(system, 1) = 0.0;
-  for (std::int32_t i = 2; i <= n - 1; ++i) {
-    lowerOf(system, i) = 1.0;
-    diagonalOf(system, i) = 2.0;
-    upperOf(system, i) = 1.0;
+void writeCoefficients(TridiagonalSystem& system) {
+  const std::size_t n = rowCountOf(system);
+  std::span<double> c = system.coefficients;
+  for (std::size_t k = 1; k + 1 < n; ++k) {
+    c[3 * k] = 1.0;
+    c[3 * k + 1] = 2.0;
+    c[3 * k + 2] = 1.0;
   }
-  lowerOf(system, n) = 0.0;
-  diagonalOf(system, n) = 1.0;
-  upperOf(system, n) = 0.0;
+  for (const std::size_t k : {std::size_t{0}, n - 1}) {
+    c[3 * k] = 0.0;
+    c[3 * k + 1] = 1.0;
+    c[3 * k + 2] = 0.0;
+  }
 }
 
 }  // namespace
 
 void buildThermalSystem(const ProblemData& data, const SolutionFields& fields, TridiagonalSystem& system) {
-  const std::int32_t n = data.nodeCount;
-  writeCoefficients(n, system);
-  double* rhs = system.rightHandSide;
+  const std::size_t n = rowCountOf(system);
+  assert(n == nodeCountOf(fields) && n >= 2);
+  writeCoefficients(system);
+  std::span<double> rhs = system.rightHandSide;
   rhs[0] = data.leftTemperature;
   rhs[n - 1] = data.rightTemperature;
   const double quotient = data.heatSource / data.conductivity;  // formed before the square
   const double interior = runPow(fields.dx, 2.0) * quotient;
-  for (std::int32_t i = 2; i <= n - 1; ++i) rhs[i - 1] = interior;
+  for (std::size_t k = 1; k + 1 < n; ++k) rhs[k] = interior;
 }
 
 void buildMechanicalSystem(const ProblemData& data, const SolutionFields& fields, TridiagonalSystem& system) {
-  const std::int32_t n = data.nodeCount;
-  writeCoefficients(n, system);
-  double* rhs = system.rightHandSide;
-  const double* t = fields.tNumeric;
+  const std::size_t n = rowCountOf(system);
+  assert(n == nodeCountOf(fields) && n >= 2);
+  writeCoefficients(system);
+  std::span<double> rhs = system.rightHandSide;
+  const std::span<const double> t = fields.tNumeric;
   const double dx = fields.dx;
   const double alpha = data.expansionCoefficient;
   rhs[0] = 0.0;
-  for (std::int32_t i = 2; i <= n - 1; ++i) {
-    rhs[i - 1] = -((((t[i] - t[i - 2]) * dx) * alpha) / 2);
+  for (std::size_t k = 1; k + 1 < n; ++k) {
+    rhs[k] = -((((t[k + 1] - t[k - 1]) * dx) * alpha) / 2);
   }
   rhs[n - 1] = 0.0;
 }
 
-void solveTridiagonal(std::int32_t n, const TridiagonalSystem& system, double* solution) {
-  assert(n >= 1);
-  const std::size_t count = static_cast<std::size_t>(n);
+void solveTridiagonal(const TridiagonalSystem& system, std::span<double> solution) {
+  const std::size_t count = rowCountOf(system);
+  assert(count >= 1 && solution.size() == count && system.coefficients.size() == 3 * count);
   double* sweepFactor = obtainArray(count);
   double* sweepValue = obtainArray(count);
-  const double* c = system.coefficients;
-  const double* rhs = system.rightHandSide;
+  const double* c = system.coefficients.data();
+  const double* rhs = system.rightHandSide.data();
+  double* x = solution.data();
   sweepFactor[0] = c[2] / c[1];
   sweepValue[0] = rhs[0] / c[1];
-  for (std::size_t i = 1; i < count; ++i) {
-    const double lower = c[3 * i];
-    const double d = c[3 * i + 1] - (lower * sweepFactor[i - 1]);
-    sweepFactor[i] = c[3 * i + 2] / d;
-    sweepValue[i] = ((lower * sweepValue[i - 1]) + rhs[i]) / d;
+  for (std::size_t k = 1; k < count; ++k) {
+    const double lower = c[3 * k];
+    const double d = c[3 * k + 1] - (lower * sweepFactor[k - 1]);  // one denominator for both quotients
+    sweepFactor[k] = c[3 * k + 2] / d;
+    sweepValue[k] = ((lower * sweepValue[k - 1]) + rhs[k]) / d;
   }
-  solution[count - 1] = sweepValue[count - 1];
-  for (std::size_t i = count - 1; i-- > 0;) {
-    solution[i] = (sweepFactor[i] * solution[i + 1]) + sweepValue[i];
+  x[count - 1] = sweepValue[count - 1];
+  for (std::size_t k = count - 1; k-- > 0;) {
+    x[k] = (sweepFactor[k] * x[k + 1]) + sweepValue[k];
   }
   releaseArray(sweepValue);
   releaseArray(sweepFactor);

@@ -3,21 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "records/problem_data.h"
 #include "records/solution_fields.h"
 
 namespace zandovir {
 
-inline double& lowerOf(TridiagonalSystem& s, std::int32_t row) { return s.coefficients[3 * static_cast<std::int64_t>(row - 1)]; }
-inline double& diagonalOf(TridiagonalSystem& s, std::int32_t row) { return s.coefficients[3 * static_cast<std::int64_t>(row - 1) + 1]; }
-inline double& upperOf(TridiagonalSystem& s, std::int32_t row) { return s.coefficients[3 * static_cast<std::int64_t>(row - 1) + 2]; }
-
 // Bytes the run's arrays take for n nodes, the solver's work arrays included.
 std::uint64_t runStorageBytes(std::int32_t nodeCount);
 
-// Creates the ten vectors and the coefficient table (F6772 when they cannot be had)
-// and sets the four numerical fields to 0.0. Precondition: nodeCount >= 1.
+// Creates the ten arrays of nodeCount values and the coefficient table (F6772 when
+// they cannot be had) and sets the four numerical fields to 0.0. The solver's
+// operations take the grid's size from these arrays. Precondition: nodeCount >= 1.
 void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSystem& system);
 
 // Releases what createFields obtained; the records keep no array.
@@ -30,8 +28,9 @@ void buildThermalSystem(const ProblemData& data, const SolutionFields& fields, T
 // The three-point system of u'' = alpha T' (central difference of tNumeric), both ends fixed.
 void buildMechanicalSystem(const ProblemData& data, const SolutionFields& fields, TridiagonalSystem& system);
 // Thomas elimination without pivoting; writes every element of solution.
-// Precondition: n >= 1; the system is only read.
-void solveTridiagonal(std::int32_t n, const TridiagonalSystem& system, double* solution);
+// Precondition: the system has at least one row and solution one value per row;
+// the system is only read.
+void solveTridiagonal(const TridiagonalSystem& system, std::span<double> solution);
 
 // Second-order differences of uNumeric into eNumeric. Precondition: n >= 3.
 void computeStrain(const ProblemData& data, SolutionFields& fields);

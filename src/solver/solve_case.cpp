@@ -6,9 +6,8 @@
 namespace zandovir {
 
 void solveCase(const ProblemData& data, SolutionFields& fields, TridiagonalSystem& system, const FieldStage& stage) {
-  const std::size_t n = static_cast<std::size_t>(data.nodeCount);
-  const auto after = [&](Field field, const double* closedForm, const double* numerical) {
-    if (stage) stage(FieldResult{field, {fields.x, n}, {closedForm, n}, {numerical, n}});
+  const auto after = [&](Field field, std::span<const double> closedForm, std::span<const double> numerical) {
+    if (stage) stage(FieldResult{field, fields.x, closedForm, numerical});
   };
   enterSolveStep(SolveStep::grid);
   buildGrid(data, fields);
@@ -16,11 +15,11 @@ void solveCase(const ProblemData& data, SolutionFields& fields, TridiagonalSyste
   computeClosedForm(data, fields);
   enterSolveStep(SolveStep::temperature);
   buildThermalSystem(data, fields, system);
-  solveTridiagonal(data.nodeCount, system, fields.tNumeric);
+  solveTridiagonal(system, fields.tNumeric);
   after(Field::temperature, fields.tAnalytic, fields.tNumeric);
   enterSolveStep(SolveStep::displacement);
   buildMechanicalSystem(data, fields, system);
-  solveTridiagonal(data.nodeCount, system, fields.uNumeric);
+  solveTridiagonal(system, fields.uNumeric);
   after(Field::displacement, fields.uAnalytic, fields.uNumeric);
   enterSolveStep(SolveStep::strain);
   computeStrain(data, fields);

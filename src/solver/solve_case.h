@@ -28,8 +28,9 @@ using FieldStage = std::function<void(const FieldResult& result)>;
 
 // Grid, closed form, thermal solve, mechanical solve, strain, stress and numerical
 // end forces, in the run's order; `stage` runs after each of T, u, e and s. Every
-// failure ends the process inside. Precondition: the arrays of fields and system
-// hold data.nodeCount elements (createFields).
+// failure ends the process inside. The grid's size is that of the arrays (data's
+// node count is the file's; a study solves other grids of the same case).
+// Precondition: createFields has obtained the arrays, of at least one node.
 void solveCase(const ProblemData& data, SolutionFields& fields, TridiagonalSystem& system,
                const FieldStage& stage = {});
 

@@ -73,30 +73,28 @@ double largestDifference(const double* numerical, const double* closedForm, std:
   return largestDifferenceUnguarded(numerical, closedForm, n);
 }
 
-GridErrors measureGrid(const ProblemData& data, const SolutionFields& fields) {
+GridErrors measureGrid(const SolutionFields& fields) {
   const TrapsGuard off(Traps::off);
-  const std::int32_t n = data.nodeCount;
+  const std::int32_t n = static_cast<std::int32_t>(nodeCountOf(fields));
   GridErrors grid;
   grid.nodeCount = n;
   grid.dx = fields.dx;
-  grid.temperature = largestDifferenceUnguarded(fields.tNumeric, fields.tAnalytic, n);
-  grid.displacement = largestDifferenceUnguarded(fields.uNumeric, fields.uAnalytic, n);
-  grid.strain = largestDifferenceUnguarded(fields.eNumeric, fields.eAnalytic, n);
-  grid.stress = largestDifferenceUnguarded(fields.sNumeric, fields.sAnalytic, n);
+  grid.temperature = largestDifferenceUnguarded(fields.tNumeric.data(), fields.tAnalytic.data(), n);
+  grid.displacement = largestDifferenceUnguarded(fields.uNumeric.data(), fields.uAnalytic.data(), n);
+  grid.strain = largestDifferenceUnguarded(fields.eNumeric.data(), fields.eAnalytic.data(), n);
+  grid.stress = largestDifferenceUnguarded(fields.sNumeric.data(), fields.sAnalytic.data(), n);
   grid.forceLeft = std::fabs(fields.forceLeftNumeric - fields.forceLeftAnalytic);
   grid.forceRight = std::fabs(fields.forceRightNumeric - fields.forceRightAnalytic);
   return grid;
 }
 
 GridErrors studyGrid(const ProblemData& data, std::int32_t nodeCount) {
-  ProblemData grid = data;
-  grid.nodeCount = nodeCount;
   SolutionFields fields;
   TridiagonalSystem system;
   // The same allocation, operations and order as a run, so the same failures.
   createFields(nodeCount, fields, system);
-  solveCase(grid, fields, system);
-  const GridErrors errors = measureGrid(grid, fields);
+  solveCase(data, fields, system);
+  const GridErrors errors = measureGrid(fields);
   releaseFields(fields, system);
   return errors;
 }

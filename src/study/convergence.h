@@ -39,7 +39,7 @@ std::vector<std::int32_t> nestedNodeCounts(std::int32_t firstNodeCount, std::int
 double largestDifference(const double* numerical, const double* closedForm, std::int32_t n);
 
 // The errors of solved fields. Precondition: solveCase has filled them; traps off.
-GridErrors measureGrid(const ProblemData& data, const SolutionFields& fields);
+GridErrors measureGrid(const SolutionFields& fields);
 
 // Solves the case of data on a grid of nodeCount nodes with the run's operations in
 // the run's order and traps, measures it and releases its arrays: one grid's arrays

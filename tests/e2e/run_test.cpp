@@ -228,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "11\r\n1\r\n0\r\n100\r\n45\r\n0\r\n1.2E-5\r\n0.0\r\n-1e-4 m2\r\n'Caso'\r\n",
                    "zandovir: warning: the Young's modulus E is 0.0 (line 8 of dados.ent); a Young's modulus is "
                    "positive, so the results describe no real bar; the run goes on\n"
-                   "zandovir: warning: the cross-section area A is -1e-4 (line 9 of dados.ent, which reads \"-1e-4 "
-                   "m2\"); a cross-section area is positive, so the results describe no real bar; the run goes on\n"}),
+                   "zandovir: warning: the cross-section area A is -1e-4 (line 9 of dados.ent); a cross-section area "
+                   "is positive, so the results describe no real bar; the run goes on\n"}),
     [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
 TEST(Run, ZeroLengthEndsInTheClosedFormBeforeAnyTable) {

@@ -42,11 +42,11 @@ struct ClosedFormRun {
     data.sectionArea = 1e-4;
     arrays.assign(5, std::vector<double>(xs.size(), 0.0));
     arrays[0] = xs;
-    fields.x = arrays[0].data();
-    fields.tAnalytic = arrays[1].data();
-    fields.uAnalytic = arrays[2].data();
-    fields.eAnalytic = arrays[3].data();
-    fields.sAnalytic = arrays[4].data();
+    fields.x = arrays[0];
+    fields.tAnalytic = arrays[1];
+    fields.uAnalytic = arrays[2];
+    fields.eAnalytic = arrays[3];
+    fields.sAnalytic = arrays[4];
   }
 };
 

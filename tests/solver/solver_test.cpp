@@ -30,13 +30,7 @@ struct Case {
     data.sectionArea = area;
     createFields(n, fields, system);
   }
-  ~Case() {
-    for (double* array : {fields.tNumeric, fields.tAnalytic, fields.uNumeric, fields.uAnalytic, fields.eNumeric,
-                          fields.eAnalytic, fields.sNumeric, fields.sAnalytic, fields.x, system.rightHandSide,
-                          system.coefficients}) {
-      releaseArray(array);
-    }
-  }
+  ~Case() { releaseFields(fields, system); }
   Case(const Case&) = delete;
   Case& operator=(const Case&) = delete;
   // The run's order: grid, closed form, thermal solve, mechanical solve, strain, stress, forces.
@@ -44,9 +38,9 @@ struct Case {
     buildGrid(data, fields);
     computeClosedForm(data, fields);
     buildThermalSystem(data, fields, system);
-    solveTridiagonal(data.nodeCount, system, fields.tNumeric);
+    solveTridiagonal(system, fields.tNumeric);
     buildMechanicalSystem(data, fields, system);
-    solveTridiagonal(data.nodeCount, system, fields.uNumeric);
+    solveTridiagonal(system, fields.uNumeric);
     computeStrain(data, fields);
     computeStress(data, fields);
     computeNumericForces(data, fields);
@@ -83,7 +77,7 @@ TEST(Thomas, SingleAndTwoRowSystems) {
   double rhs1[1] = {3.0};
   TridiagonalSystem one{coefficients1, rhs1};
   double x1[1] = {0};
-  solveTridiagonal(1, one, x1);
+  solveTridiagonal(one, x1);
   EXPECT_EQ(x1[0], 3.0 / 4.0);
 
   // -l*X0 + d*X1 - u*X2 = r with the negated off-diagonals of the storage.
@@ -91,7 +85,7 @@ TEST(Thomas, SingleAndTwoRowSystems) {
   double rhs2[2] = {1.0, 2.0};
   TridiagonalSystem two{coefficients2, rhs2};
   double x2[2] = {0, 0};
-  solveTridiagonal(2, two, x2);
+  solveTridiagonal(two, x2);
   // 2a - b = 1, -a + 3b = 2  =>  a = 1, b = 1
   EXPECT_DOUBLE_EQ(x2[0], 1.0);
   EXPECT_DOUBLE_EQ(x2[1], 1.0);
@@ -213,8 +207,9 @@ TEST(Mechanical, CoefficientTableIsTheSameAsTheThermalOne) {
   buildGrid(c.data, c.fields);
   computeClosedForm(c.data, c.fields);
   buildThermalSystem(c.data, c.fields, c.system);
-  std::vector<double> thermal(c.system.coefficients, c.system.coefficients + 27);
-  solveTridiagonal(9, c.system, c.fields.tNumeric);
+  std::vector<double> thermal(c.system.coefficients.begin(), c.system.coefficients.end());
+  ASSERT_EQ(thermal.size(), 27u);
+  solveTridiagonal(c.system, c.fields.tNumeric);
   buildMechanicalSystem(c.data, c.fields, c.system);
   for (int i = 0; i < 27; ++i) EXPECT_EQ(c.system.coefficients[i], thermal[i]) << i;
   EXPECT_EQ(c.system.rightHandSide[0], 0.0);
