@@ -23,12 +23,6 @@ PlotFormat formatNamed(const char* name) {
   return PlotFormat::none;
 }
 
-void refuse(ArgumentVerdict& verdict, ArgumentProblem problem, const char* word) {
-  verdict.action = ArgumentAction::refuse;
-  verdict.problem = problem;
-  verdict.refused = word;
-}
-
 // The value of the option at words[*at], given apart or joined by "="; nullptr when
 // the option is not `names` or the value is missing (then the line is refused).
 const char* optionValue(int count, const char* const* words, int* at, const char* shortName, const char* longName,
@@ -41,7 +35,7 @@ const char* optionValue(int count, const char* const* words, int* at, const char
   *matched = is(word, longName) || (shortName != nullptr && is(word, shortName));
   if (!*matched) return nullptr;
   if (*at + 1 >= count) {
-    refuse(verdict, ArgumentProblem::missingValue, word);
+    refuseWord(verdict, ArgumentProblem::missingValue, word);
     return nullptr;
   }
   return words[++*at];
@@ -59,7 +53,7 @@ bool takeRunOption(int count, const char* const* words, int* at, ArgumentVerdict
   const bool shortFolder = is(words[*at], "-C");
   if (const char* folder = optionValue(count, words, at, "-C", "--directory", &matched, verdict); matched) {
     if (folder != nullptr && folder[0] == '\0') {
-      refuse(verdict, ArgumentProblem::missingValue, shortFolder ? "-C" : "--directory");
+      refuseWord(verdict, ArgumentProblem::missingValue, shortFolder ? "-C" : "--directory");
     } else if (folder != nullptr) {
       verdict.options.directory = folder;
     }
@@ -68,13 +62,19 @@ bool takeRunOption(int count, const char* const* words, int* at, ArgumentVerdict
   if (const char* name = optionValue(count, words, at, nullptr, "--plots", &matched, verdict); matched) {
     if (name == nullptr) return true;
     verdict.options.plots = formatNamed(name);
-    if (verdict.options.plots == PlotFormat::none) refuse(verdict, ArgumentProblem::unknownFormat, name);
+    if (verdict.options.plots == PlotFormat::none) refuseWord(verdict, ArgumentProblem::unknownFormat, name);
     return true;
   }
   return false;
 }
 
-ArgumentVerdict judgeArguments(int count, const char* const* words) {
+void refuseWord(ArgumentVerdict& verdict, ArgumentProblem problem, const char* word) {
+  verdict.action = ArgumentAction::refuse;
+  verdict.problem = problem;
+  verdict.refused = word;
+}
+
+ArgumentVerdict judgeArguments(int count, const char* const* words, const OwnOptions& own) {
   assert(count >= 0 && (count == 0 || words != nullptr));
   ArgumentVerdict verdict;
   bool help = false;
@@ -85,8 +85,8 @@ ArgumentVerdict judgeArguments(int count, const char* const* words) {
       help = true;
     } else if (is(word, "--version")) {
       version = true;
-    } else if (!takeRunOption(count, words, &at, verdict)) {
-      refuse(verdict, ArgumentProblem::unknown, word);
+    } else if (!takeRunOption(count, words, &at, verdict) && !(own && own(count, words, &at, verdict))) {
+      refuseWord(verdict, ArgumentProblem::unknown, word);
     }
   }
   if (verdict.action == ArgumentAction::refuse) return verdict;

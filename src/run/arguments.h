@@ -14,6 +14,8 @@
 // format of no such name is refused, before anything happens.
 #pragma once
 
+#include <functional>
+
 namespace zandovir {
 
 enum class PlotFormat { none, png, svg, pdf };
@@ -37,8 +39,17 @@ struct ArgumentVerdict {
   const char* refused = nullptr;  // the word refused (the option, or its value)
 };
 
-// Judges the words after zandovir's name; `count` >= 0 words at `words`.
-ArgumentVerdict judgeArguments(int count, const char* const* words);
+// A program's own options beside the shared ones: when words[*at] is one, takes it
+// (and its value) into what the caller keeps, advances *at past it and returns true;
+// a bad value refuses the line through refuseWord.
+using OwnOptions = std::function<bool(int count, const char* const* words, int* at, ArgumentVerdict& verdict)>;
+
+// Judges the words after a program's name (`count` >= 0 words at `words`): zandovir's
+// line, and with `own` a companion program's.
+ArgumentVerdict judgeArguments(int count, const char* const* words, const OwnOptions& own = {});
+
+// Refuses the line for `word`.
+void refuseWord(ArgumentVerdict& verdict, ArgumentProblem problem, const char* word);
 
 // The options both programs share: when words[*at] is one, takes it (and its value)
 // into verdict, advances *at past it and returns true; a bad value refuses the line.

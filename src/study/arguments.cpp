@@ -1,6 +1,5 @@
 #include "study/arguments.h"
 
-#include <cassert>
 #include <cstring>
 
 #include "study/convergence.h"
@@ -8,50 +7,29 @@
 namespace zandovir::study {
 namespace {
 
-bool is(const char* word, const char* name) { return std::strcmp(word, name) == 0; }
-
-void refuse(ArgumentVerdict& verdict, ArgumentProblem problem, const char* word) {
-  verdict.action = ArgumentAction::refuse;
-  verdict.problem = problem;
-  verdict.refused = word;
-}
-
 // --max-nodes N or --max-nodes=N at words[*at]: true when it was that option.
-bool takeNodeLimit(int count, const char* const* words, int* at, StudyVerdict& study) {
+bool takeNodeLimit(int count, const char* const* words, int* at, ArgumentVerdict& verdict, std::int32_t* maxNodes) {
   const char* word = words[*at];
   const char* value = nullptr;
   if (std::strncmp(word, "--max-nodes=", 12) == 0) {
     value = word + 12;
-  } else if (is(word, "--max-nodes")) {
+  } else if (std::strcmp(word, "--max-nodes") == 0) {
     value = *at + 1 < count ? words[++*at] : nullptr;
   } else {
     return false;
   }
-  if (!parseNodeLimit(value, &study.maxNodes)) refuse(study.verdict, ArgumentProblem::badNodeLimit, word);
+  if (!parseNodeLimit(value, maxNodes)) refuseWord(verdict, ArgumentProblem::badNodeLimit, word);
   return true;
 }
 
 }  // namespace
 
 StudyVerdict judgeStudyArguments(int count, const char* const* words) {
-  assert(count >= 0 && (count == 0 || words != nullptr));
   StudyVerdict study;
   study.maxNodes = kDefaultMaxNodes;
-  ArgumentVerdict& verdict = study.verdict;
-  bool help = false;
-  bool version = false;
-  for (int at = 0; at < count && verdict.action != ArgumentAction::refuse; ++at) {
-    const char* word = words[at];
-    if (is(word, "--help") || is(word, "-h")) {
-      help = true;
-    } else if (is(word, "--version")) {
-      version = true;
-    } else if (!takeRunOption(count, words, &at, verdict) && !takeNodeLimit(count, words, &at, study)) {
-      refuse(verdict, ArgumentProblem::unknown, word);
-    }
-  }
-  if (verdict.action == ArgumentAction::refuse) return study;
-  verdict.action = help ? ArgumentAction::help : version ? ArgumentAction::version : ArgumentAction::run;
+  study.verdict = judgeArguments(count, words, [&study](int n, const char* const* w, int* at, ArgumentVerdict& v) {
+    return takeNodeLimit(n, w, at, v, &study.maxNodes);
+  });
   return study;
 }
 
