@@ -516,19 +516,19 @@ void failRead(const TextFile& file, const ReaderState& state, const ValueName& n
 
 }  // namespace
 
-int scanInteger(TextFile& file, std::int32_t* target) {
+FailureCode scanInteger(TextFile& file, std::int32_t* target) {
   ReaderState state;
-  return failureNumber(scanIntegerValue(file, state, target));
+  return scanIntegerValue(file, state, target);
 }
 
-int scanReal(TextFile& file, double* target) {
+FailureCode scanReal(TextFile& file, double* target) {
   ReaderState state;
-  return failureNumber(scanRealValue(file, state, target));
+  return scanRealValue(file, state, target);
 }
 
-int scanText(TextFile& file, char* target, int width) {
+FailureCode scanText(TextFile& file, char* target, int width) {
   ReaderState state;
-  return failureNumber(scanTextValue(file, state, target, width));
+  return scanTextValue(file, state, target, width);
 }
 
 void readInteger(TextFile& file, std::int32_t* target, const ValueName& name) {

@@ -4,17 +4,18 @@
 #include <cstdint>
 
 #include "records/problem_data.h"
+#include "textio/failure_codes.h"
 #include "textio/text_file.h"
 
 namespace zandovir {
 
 // Free-form read operations on an open file. Each starts at the file's position,
 // takes at most one value and leaves the file at the start of the next record.
-// They return 0, or the number of the failure in the failure table, never throw;
-// a target that receives a null value is left unchanged.
-int scanInteger(TextFile& file, std::int32_t* target);
-int scanReal(TextFile& file, double* target);
-int scanText(TextFile& file, char* target, int width);
+// They return FailureCode::none or the failure, never throw; a target that
+// receives a null value is left unchanged.
+FailureCode scanInteger(TextFile& file, std::int32_t* target);
+FailureCode scanReal(TextFile& file, double* target);
+FailureCode scanText(TextFile& file, char* target, int width);
 
 // Which value a read operation takes, for its failure report: its place among the
 // ten values of the problem data file (0 for a value of no such file) and what it

@@ -29,6 +29,7 @@
 #include "textio/text_file.h"
 #include "support/case_folder.h"
 #include "support/failure_capture.h"
+#include "support/failure_names.h"
 #include "support/memory_disk.h"
 #include "support/test_seed.h"
 
@@ -41,6 +42,7 @@ using platform::SysError;
 using test::CapturedFailure;
 using test::MemoryDisk;
 using test::memoryDisk;
+using enum FailureCode;
 
 constexpr std::uint64_t kAnyPosition = UINT64_MAX;
 
@@ -98,7 +100,7 @@ constexpr std::size_t kChunks[] = {0, 1, 3};
 
 struct IntegerCase {
   std::string_view bytes;
-  int code;
+  FailureCode failure;
   std::int32_t value;       // expected target; kUnchanged for a null value
   std::uint64_t position;   // where the next read starts
 };
@@ -111,8 +113,8 @@ void checkIntegers(const std::vector<IntegerCase>& cases,
       SCOPED_TRACE("bytes \"" + printable(row.bytes) + "\", chunk " + std::to_string(chunk));
       TextFile& file = open(row.bytes, chunk);
       std::int32_t target = kUnchanged;
-      EXPECT_EQ(scanInteger(file, &target), row.code);
-      if (row.code == 0) {
+      EXPECT_EQ(scanInteger(file, &target), row.failure);
+      if (row.failure == none) {
         EXPECT_EQ(target, row.value);
         if (row.position != kAnyPosition) {
           EXPECT_EQ(logicalPosition(file), row.position);
@@ -125,56 +127,56 @@ void checkIntegers(const std::vector<IntegerCase>& cases,
 TEST_F(ReaderTest, IntegerSyntax) {
   auto opener = [this](std::string_view b, std::size_t c) -> TextFile& { return open(b, c); };
   checkIntegers({
-      // bytes                              code  value        next record at
-      {"51\n7\n",                             0,  51,           3},
-      {"51   numero de pontos\n7\n",          0,  51,          22},
-      {"51 pontos\n",                         0,  51,          10},
-      {"51,pontos\n",                         0,  51,          10},
-      {"51/pontos\n",                         0,  51,          10},
-      {"51\tpontos\n",                        0,  51,          10},
-      {"+7\n",                                0,  7,            3},
-      {"-7\n",                                0,  -7,           3},
-      {"007\n",                               0,  7,            4},
-      {"-\n",                                 0,  0,            2},
-      {"+\n",                                 0,  0,            2},
-      {"2147483647\n",                        0,  2147483647,  11},
-      {"-2147483647\n",                       0,  -2147483647, 12},
-      {"-2147483648\n",                       0,  INT32_MIN,   12},
-      {"\n\n   \n\t \n51\n",                  0,  51,          12},
-      {"\r\n  \r\n51\r\n7\r\n",               0,  51,          10},
-      {"51\r\n7\r\n",                         0,  51,           4},
-      {"51",                                  0,  51,           2},
-      {"   51",                               0,  51,           5},
-      {"51 \x1A\n7\n",                        0,  51,           5},
-      {"2*51\n",                              0,  51,           5},
-      {"1*51\n",                              0,  51,           5},
-      {"#3*51\n",                             0,  51,           6},
+      // bytes                       failure  value        next record at
+      {"51\n7\n",                    none,    51,           3},
+      {"51   numero de pontos\n7\n", none,    51,          22},
+      {"51 pontos\n",                none,    51,          10},
+      {"51,pontos\n",                none,    51,          10},
+      {"51/pontos\n",                none,    51,          10},
+      {"51\tpontos\n",               none,    51,          10},
+      {"+7\n",                       none,    7,            3},
+      {"-7\n",                       none,    -7,           3},
+      {"007\n",                      none,    7,            4},
+      {"-\n",                        none,    0,            2},
+      {"+\n",                        none,    0,            2},
+      {"2147483647\n",               none,    2147483647,  11},
+      {"-2147483647\n",              none,    -2147483647, 12},
+      {"-2147483648\n",              none,    INT32_MIN,   12},
+      {"\n\n   \n\t \n51\n",         none,    51,          12},
+      {"\r\n  \r\n51\r\n7\r\n",      none,    51,          10},
+      {"51\r\n7\r\n",                none,    51,           4},
+      {"51",                         none,    51,           2},
+      {"   51",                      none,    51,           5},
+      {"51 \x1A\n7\n",               none,    51,           5},
+      {"2*51\n",                     none,    51,           5},
+      {"1*51\n",                     none,    51,           5},
+      {"#3*51\n",                    none,    51,           6},
   }, opener);
 }
 
 TEST_F(ReaderTest, IntegerBasedForm) {
   auto opener = [this](std::string_view b, std::size_t c) -> TextFile& { return open(b, c); };
   checkIntegers({
-      // bytes                 code  value          next record at
-      {"16#FF\n",                0,  255,            6},
-      {"16#ff\n",                0,  255,            6},
-      {"#FF\n",                  0,  255,            4},
-      {"-#FF\n",                 0,  -255,           5},
-      {"+16#FF\n",               0,  255,            7},
-      {"-16#FF\n",               0,  -255,           7},
-      {"2#1010\n",               0,  10,             7},
-      {"8#777\n",                0,  511,            6},
-      {"36#Zz\n",                0,  35 * 36 + 35,   6},
-      {"016#10\n",               0,  16,             7},
-      {"10#2147483647\n",        0,  2147483647,    14},
-      {"16#7FFFFFFF\n",          0,  2147483647,    12},
-      {"16#FFFFFFFF\n",          0,  -1,            12},
-      {"16#80000000\n",          0,  INT32_MIN,     12},
-      {"-16#FFFFFFFF\n",         0,  1,             13},
-      {"-16#80000000\n",         0,  INT32_MIN,     13},
-      {"2#11111111111111111111111111111111\n", 0, -1, 35},
-      {"16#\n",                  0,  0,              4},
-      {"#\n",                    0,  0,              2},
+      // bytes                                 failure  value         next record at
+      {"16#FF\n",                              none,    255,           6},
+      {"16#ff\n",                              none,    255,           6},
+      {"#FF\n",                                none,    255,           4},
+      {"-#FF\n",                               none,    -255,          5},
+      {"+16#FF\n",                             none,    255,           7},
+      {"-16#FF\n",                             none,    -255,          7},
+      {"2#1010\n",                             none,    10,            7},
+      {"8#777\n",                              none,    511,           6},
+      {"36#Zz\n",                              none,    35 * 36 + 35,  6},
+      {"016#10\n",                             none,    16,            7},
+      {"10#2147483647\n",                      none,    2147483647,   14},
+      {"16#7FFFFFFF\n",                        none,    2147483647,   12},
+      {"16#FFFFFFFF\n",                        none,    -1,           12},
+      {"16#80000000\n",                        none,    INT32_MIN,    12},
+      {"-16#FFFFFFFF\n",                       none,    1,            13},
+      {"-16#80000000\n",                       none,    INT32_MIN,    13},
+      {"2#11111111111111111111111111111111\n", none,    -1,           35},
+      {"16#\n",                                none,    0,             4},
+      {"#\n",                                  none,    0,             2},
   }, opener);
 }
 
@@ -182,77 +184,77 @@ TEST_F(ReaderTest, IntegerFailures) {
   auto opener = [this](std::string_view b, std::size_t c) -> TextFile& { return open(b, c); };
   checkIntegers({
       // a character other than sign and digits
-      {"51pontos\n",             6101, 0, kAnyPosition},
-      {"100.\n",                 6101, 0, kAnyPosition},
-      {"1E2\n",                  6101, 0, kAnyPosition},
-      {"10.5\n",                 6101, 0, kAnyPosition},
-      {"5-\n",                   6101, 0, kAnyPosition},
-      {"+-5\n",                  6101, 0, kAnyPosition},
-      {"\xEF\xBB\xBF" "51\n",    6101, 0, kAnyPosition},
-      {"51\x1A\n",               6101, 0, kAnyPosition},
-      {"99999999999x\n",         6101, 0, kAnyPosition},
-      {"2#102\n",                6101, 0, kAnyPosition},
-      {"16#G\n",                 6101, 0, kAnyPosition},
-      {"16#-1\n",                6101, 0, kAnyPosition},
-      {"1x#5\n",                 6101, 0, kAnyPosition},
-      {"Caso*1\n",               6101, 0, kAnyPosition},
+      {"51pontos\n",                            integerBadCharacter,    0, kAnyPosition},
+      {"100.\n",                                integerBadCharacter,    0, kAnyPosition},
+      {"1E2\n",                                 integerBadCharacter,    0, kAnyPosition},
+      {"10.5\n",                                integerBadCharacter,    0, kAnyPosition},
+      {"5-\n",                                  integerBadCharacter,    0, kAnyPosition},
+      {"+-5\n",                                 integerBadCharacter,    0, kAnyPosition},
+      {"\xEF\xBB\xBF" "51\n",                   integerBadCharacter,    0, kAnyPosition},
+      {"51\x1A\n",                              integerBadCharacter,    0, kAnyPosition},
+      {"99999999999x\n",                        integerBadCharacter,    0, kAnyPosition},
+      {"2#102\n",                               integerBadCharacter,    0, kAnyPosition},
+      {"16#G\n",                                integerBadCharacter,    0, kAnyPosition},
+      {"16#-1\n",                               integerBadCharacter,    0, kAnyPosition},
+      {"1x#5\n",                                integerBadCharacter,    0, kAnyPosition},
       // outside -2147483648 to 2147483647
-      {"2147483648\n",           6100, 0, kAnyPosition},
-      {"+2147483648\n",          6100, 0, kAnyPosition},
-      {"-2147483649\n",          6100, 0, kAnyPosition},
-      {"-02147483648\n",         6100, 0, kAnyPosition},
-      {"99999999999999999999999\n", 6100, 0, kAnyPosition},
-      {"10#2147483648\n",        6100, 0, kAnyPosition},
-      {"-10#2147483648\n",       6100, 0, kAnyPosition},
-      {"16#100000000\n",         6100, 0, kAnyPosition},
-      {"2#111111111111111111111111111111111\n", 6100, 0, kAnyPosition},
+      {"2147483648\n",                          integerOutOfRange,      0, kAnyPosition},
+      {"+2147483648\n",                         integerOutOfRange,      0, kAnyPosition},
+      {"-2147483649\n",                         integerOutOfRange,      0, kAnyPosition},
+      {"-02147483648\n",                        integerOutOfRange,      0, kAnyPosition},
+      {"99999999999999999999999\n",             integerOutOfRange,      0, kAnyPosition},
+      {"10#2147483648\n",                       integerOutOfRange,      0, kAnyPosition},
+      {"-10#2147483648\n",                      integerOutOfRange,      0, kAnyPosition},
+      {"16#100000000\n",                        integerOutOfRange,      0, kAnyPosition},
+      {"2#111111111111111111111111111111111\n", integerOutOfRange,      0, kAnyPosition},
       // based form
-      {"37#1\n",                 6303, 0, kAnyPosition},
-      {"1#1\n",                  6303, 0, kAnyPosition},
-      {"0#0\n",                  6303, 0, kAnyPosition},
-      {"99999999999999#1\n",     6303, 0, kAnyPosition},
-      {"16#FF#\n",               6302, 0, kAnyPosition},
-      {"16##1\n",                6302, 0, kAnyPosition},
-      {"##\n",                   6302, 0, kAnyPosition},
+      {"37#1\n",                                basedIntegerBadBase,    0, kAnyPosition},
+      {"1#1\n",                                 basedIntegerBadBase,    0, kAnyPosition},
+      {"0#0\n",                                 basedIntegerBadBase,    0, kAnyPosition},
+      {"99999999999999#1\n",                    basedIntegerBadBase,    0, kAnyPosition},
+      {"16#FF#\n",                              basedIntegerSecondSign, 0, kAnyPosition},
+      {"16##1\n",                               basedIntegerSecondSign, 0, kAnyPosition},
+      {"##\n",                                  basedIntegerSecondSign, 0, kAnyPosition},
       // quoted or parenthesised
-      {"'51'\n",                 6504, 0, kAnyPosition},
-      {"\"51\"\n",               6504, 0, kAnyPosition},
-      {"(51)\n",                 6504, 0, kAnyPosition},
+      {"'51'\n",                                quotedNumber,           0, kAnyPosition},
+      {"\"51\"\n",                              quotedNumber,           0, kAnyPosition},
+      {"(51)\n",                                quotedNumber,           0, kAnyPosition},
       // repeat counts
-      {"0*51\n",                 6502, 0, kAnyPosition},
-      {"*51\n",                  6502, 0, kAnyPosition},
-      {"-2*51\n",                6502, 0, kAnyPosition},
-      {"2*3*51\n",               6503, 0, kAnyPosition},
-      {"2**\n",                  6503, 0, kAnyPosition},
-      {"x*51\n",                 6101, 0, kAnyPosition},
+      {"0*51\n",                                repeatCountZero,        0, kAnyPosition},
+      {"*51\n",                                 repeatCountZero,        0, kAnyPosition},
+      {"-2*51\n",                               repeatCountZero,        0, kAnyPosition},
+      {"2*3*51\n",                              repeatCountTwice,       0, kAnyPosition},
+      {"2**\n",                                 repeatCountTwice,       0, kAnyPosition},
+      {"x*51\n",                                repeatCountNotInteger,  0, kAnyPosition},
+      {"Caso*1\n",                              repeatCountNotInteger,  0, kAnyPosition},
       // the end of the data before a value or before the end of its record
-      {"",                       6501, 0, kAnyPosition},
-      {"\n",                     6501, 0, kAnyPosition},
-      {"  \n\t\n   ",            6501, 0, kAnyPosition},
-      {"\r\n\r\n",               6501, 0, kAnyPosition},
-      {"(51",                    6501, 0, kAnyPosition},
-      {"'51",                    6501, 0, kAnyPosition},
-      {"3*\n",                   6501, 0, kAnyPosition},
+      {"",                                      readPastEnd,            0, kAnyPosition},
+      {"\n",                                    readPastEnd,            0, kAnyPosition},
+      {"  \n\t\n   ",                           readPastEnd,            0, kAnyPosition},
+      {"\r\n\r\n",                              readPastEnd,            0, kAnyPosition},
+      {"(51",                                   readPastEnd,            0, kAnyPosition},
+      {"'51",                                   readPastEnd,            0, kAnyPosition},
+      {"3*\n",                                  readPastEnd,            0, kAnyPosition},
   }, opener);
 }
 
 TEST_F(ReaderTest, IntegerNullValues) {
   auto opener = [this](std::string_view b, std::size_t c) -> TextFile& { return open(b, c); };
   checkIntegers({
-      // bytes            code  value       next record at
-      {",\n7\n",            0,  kUnchanged,  2},
-      {"  ,  51\n7\n",      0,  kUnchanged,  8},
-      {"/\n7\n",            0,  kUnchanged,  2},
-      {"''\n7\n",           0,  kUnchanged,  3},
-      {"\"\"\n7\n",         0,  kUnchanged,  3},
-      {"()\n7\n",           0,  kUnchanged,  3},
-      {"( )\n7\n",          0,  kUnchanged,  4},
-      {"3*,\n7\n",          0,  kUnchanged,  4},
-      {"3* 51\n7\n",        0,  kUnchanged,  6},
-      {"3*/\n7\n",          0,  kUnchanged,  4},
+      // bytes           failure  value       next record at
+      {",\n7\n",         none,    kUnchanged, 2},
+      {"  ,  51\n7\n",   none,    kUnchanged, 8},
+      {"/\n7\n",         none,    kUnchanged, 2},
+      {"''\n7\n",        none,    kUnchanged, 3},
+      {"\"\"\n7\n",      none,    kUnchanged, 3},
+      {"()\n7\n",        none,    kUnchanged, 3},
+      {"( )\n7\n",       none,    kUnchanged, 4},
+      {"3*,\n7\n",       none,    kUnchanged, 4},
+      {"3* 51\n7\n",     none,    kUnchanged, 6},
+      {"3*/\n7\n",       none,    kUnchanged, 4},
       // a count at the end of its line is null and takes the next line with it
-      {"3*\n5\n7\n",        0,  kUnchanged,  5},
-      {"3*\r\n5\r\n7\n",    0,  kUnchanged,  7},
+      {"3*\n5\n7\n",     none,    kUnchanged, 5},
+      {"3*\r\n5\r\n7\n", none,    kUnchanged, 7},
   }, opener);
 }
 
@@ -260,7 +262,7 @@ TEST_F(ReaderTest, IntegerNullValues) {
 
 struct RealCase {
   std::string_view bytes;
-  int code;
+  FailureCode failure;
   double value;  // compared bit for bit; kUnchangedReal for a null value
   std::uint64_t position;
 };
@@ -292,7 +294,7 @@ TEST(TrapGuard, TrapsDivisionByZero) {
       "");
 }
 
-int scanRealTrapped(TextFile& file, double* target) {
+FailureCode scanRealTrapped(TextFile& file, double* target) {
   TrapsOn traps;
   return scanReal(file, target);
 }
@@ -310,8 +312,8 @@ void checkReals(const std::vector<RealCase>& cases,
       SCOPED_TRACE("bytes \"" + printable(row.bytes) + "\", chunk " + std::to_string(chunk));
       TextFile& file = open(row.bytes, chunk);
       double target = kUnchangedReal;
-      EXPECT_EQ(scanRealTrapped(file, &target), row.code);
-      if (row.code == 0) {
+      EXPECT_EQ(scanRealTrapped(file, &target), row.failure);
+      if (row.failure == none) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(target), std::bit_cast<std::uint64_t>(row.value))
             << hex(target) << " instead of " << hex(row.value);
         if (row.position != kAnyPosition) {
@@ -325,72 +327,72 @@ void checkReals(const std::vector<RealCase>& cases,
 TEST_F(ReaderTest, RealSyntax) {
   auto opener = [this](std::string_view b, std::size_t c) -> TextFile& { return open(b, c); };
   checkReals({
-      // bytes                      code  value                 next record at
-      {"1.0\n",                       0,  1.0,                   4},
-      {"0\n",                         0,  0.0,                   2},
-      {"3\n",                         0,  3.0,                   2},
-      {"5.\n",                        0,  5.0,                   3},
-      {".5\n",                        0,  0.5,                   3},
-      {"-.5\n",                       0,  -0.5,                  4},
-      {"+2.5\n",                      0,  2.5,                   5},
-      {"-0\n",                        0,  -0.0,                  3},
-      {"1.0D2\n",                     0,  100.0,                 6},
-      {"1.0d2\n",                     0,  100.0,                 6},
-      {"1.2E-5\n",                    0,  1.2e-5,                7},
-      {"1.2e+5\n",                    0,  1.2e5,                 7},
-      {"2.1e11\n",                    0,  2.1e11,                7},
-      {"1.0E-4\n",                    0,  1.0e-4,                7},
-      {"1.5+3\n",                     0,  1500.0,                6},
-      {"1.5-3\n",                     0,  1.5e-3,                6},
-      {"2.+1\n",                      0,  20.0,                  5},
-      {".5D-0001\n",                  0,  0.05,                  9},
-      {"0.1\n",                       0,  0x1.999999999999ap-4,  4},
-      {"45.0, condutividade\n",       0,  45.0,                 20},
-      {"0,5\n",                       0,  0.0,                   4},
-      {"1,5\n7\n",                    0,  1.0,                   4},
-      {"1.5/\n",                      0,  1.5,                   5},
-      {"\t1.5\tx\n",                  0,  1.5,                   7},
-      {"2*1.5\n",                     0,  1.5,                   6},
-      {"\n\n1.5",                     0,  1.5,                   5},
-      {"1.5\r\n",                     0,  1.5,                   5},
-      {"1.5\r7\r",                    0,  1.5,                   6},
-      {"000000000000000000000000000001.5\n", 0, 1.5,            33},
-      {"0.000000000000000000000000000012345\n", 0, 1.2345e-29,  36},
-      {"0e999999999999\n",            0,  0.0,                  15},
+      // bytes                                  failure  value                 next record at
+      {"1.0\n",                                 none,    1.0,                   4},
+      {"0\n",                                   none,    0.0,                   2},
+      {"3\n",                                   none,    3.0,                   2},
+      {"5.\n",                                  none,    5.0,                   3},
+      {".5\n",                                  none,    0.5,                   3},
+      {"-.5\n",                                 none,    -0.5,                  4},
+      {"+2.5\n",                                none,    2.5,                   5},
+      {"-0\n",                                  none,    -0.0,                  3},
+      {"1.0D2\n",                               none,    100.0,                 6},
+      {"1.0d2\n",                               none,    100.0,                 6},
+      {"1.2E-5\n",                              none,    1.2e-5,                7},
+      {"1.2e+5\n",                              none,    1.2e5,                 7},
+      {"2.1e11\n",                              none,    2.1e11,                7},
+      {"1.0E-4\n",                              none,    1.0e-4,                7},
+      {"1.5+3\n",                               none,    1500.0,                6},
+      {"1.5-3\n",                               none,    1.5e-3,                6},
+      {"2.+1\n",                                none,    20.0,                  5},
+      {".5D-0001\n",                            none,    0.05,                  9},
+      {"0.1\n",                                 none,    0x1.999999999999ap-4,  4},
+      {"45.0, condutividade\n",                 none,    45.0,                 20},
+      {"0,5\n",                                 none,    0.0,                   4},
+      {"1,5\n7\n",                              none,    1.0,                   4},
+      {"1.5/\n",                                none,    1.5,                   5},
+      {"\t1.5\tx\n",                            none,    1.5,                   7},
+      {"2*1.5\n",                               none,    1.5,                   6},
+      {"\n\n1.5",                               none,    1.5,                   5},
+      {"1.5\r\n",                               none,    1.5,                   5},
+      {"1.5\r7\r",                              none,    1.5,                   6},
+      {"000000000000000000000000000001.5\n",    none,    1.5,                  33},
+      {"0.000000000000000000000000000012345\n", none,    1.2345e-29,           36},
+      {"0e999999999999\n",                      none,    0.0,                  15},
       // null values
-      {",\n",                         0,  kUnchangedReal,        2},
-      {"/\n",                         0,  kUnchangedReal,        2},
-      {"''\n",                        0,  kUnchangedReal,        3},
-      {"()\n",                        0,  kUnchangedReal,        3},
-      {"4*,\n",                       0,  kUnchangedReal,        4},
+      {",\n",                                   none,    kUnchangedReal,        2},
+      {"/\n",                                   none,    kUnchangedReal,        2},
+      {"''\n",                                  none,    kUnchangedReal,        3},
+      {"()\n",                                  none,    kUnchangedReal,        3},
+      {"4*,\n",                                 none,    kUnchangedReal,        4},
   }, opener);
 }
 
 TEST_F(ReaderTest, RealRange) {
   auto opener = [this](std::string_view b, std::size_t c) -> TextFile& { return open(b, c); };
   checkReals({
-      // bytes                                  code  value                      next at
-      {"1e400\n",                               6102,  0.0,                     kAnyPosition},
-      {"-1e400\n",                              6102,  0.0,                     kAnyPosition},
-      {"1e99999999999999999999\n",              6102,  0.0,                     kAnyPosition},
-      {"-1.7976931348623159e308\n",             6102,  0.0,                     kAnyPosition},
-      {"1.79769313486231580793729e308\n",       6102,  0.0,                     kAnyPosition},
-      {"17976931348623158079372900e283\n",      6102,  0.0,                     kAnyPosition},
-      {"1.7976931348623157e308\n",                 0,  DBL_MAX,                 23},
-      {"-1.7976931348623158e308\n",                0,  -DBL_MAX,                24},
-      {"1.797693134862315807937289e308\n",         0,  DBL_MAX,                 31},
+      // bytes                                failure         value                    next at
+      {"1e400\n",                             realOutOfRange, 0.0,                     kAnyPosition},
+      {"-1e400\n",                            realOutOfRange, 0.0,                     kAnyPosition},
+      {"1e99999999999999999999\n",            realOutOfRange, 0.0,                     kAnyPosition},
+      {"-1.7976931348623159e308\n",           realOutOfRange, 0.0,                     kAnyPosition},
+      {"1.79769313486231580793729e308\n",     realOutOfRange, 0.0,                     kAnyPosition},
+      {"17976931348623158079372900e283\n",    realOutOfRange, 0.0,                     kAnyPosition},
+      {"1.7976931348623157e308\n",            none,           DBL_MAX,                           23},
+      {"-1.7976931348623158e308\n",           none,           -DBL_MAX,                          24},
+      {"1.797693134862315807937289e308\n",    none,           DBL_MAX,                           31},
       // digits past the 25th cannot reach the overflow midpoint
-      {"1.797693134862315807937289999e308\n",      0,  DBL_MAX,                 34},
-      {"2.2250738585072014e-308\n",                0,  DBL_MIN,                 24},
-      {"2.2250738585072009e-308\n",                0,  0x0.fffffffffffffp-1022, 24},
-      {"4.9e-324\n",                               0,  0x1p-1074,                9},
-      {"2.4703282292062328e-324\n",                0,  0x1p-1074,               24},
-      {"2.4703282292062327e-324\n",                0,  0.0,                     24},
-      {"-2.4703282292062327e-324\n",               0,  -0.0,                    25},
-      {"1e-330\n",                                 0,  0.0,                      7},
-      {"1e-400\n",                                 0,  0.0,                      7},
-      {"-1e-400\n",                                0,  -0.0,                     8},
-      {"1e-99999999999999999999\n",                0,  0.0,                     24},
+      {"1.797693134862315807937289999e308\n", none,           DBL_MAX,                           34},
+      {"2.2250738585072014e-308\n",           none,           DBL_MIN,                           24},
+      {"2.2250738585072009e-308\n",           none,           0x0.fffffffffffffp-1022,           24},
+      {"4.9e-324\n",                          none,           0x1p-1074,                          9},
+      {"2.4703282292062328e-324\n",           none,           0x1p-1074,                         24},
+      {"2.4703282292062327e-324\n",           none,           0.0,                               24},
+      {"-2.4703282292062327e-324\n",          none,           -0.0,                              25},
+      {"1e-330\n",                            none,           0.0,                                7},
+      {"1e-400\n",                            none,           0.0,                                7},
+      {"-1e-400\n",                           none,           -0.0,                               8},
+      {"1e-99999999999999999999\n",           none,           0.0,                               24},
   }, opener);
 }
 
@@ -399,52 +401,52 @@ TEST_F(ReaderTest, RealUsesFirstTwentyFiveDigits) {
   // 1 + 2^-53 = 1.00000000000000011102230246251565404236316680908203125 lies halfway
   // between 1 and the next double: the rounding hangs on digits past the 25th.
   checkReals({
-      // bytes                                              code  value                    next at
-      {"1.000000000000000111022302462515654\n",                0,  1.0,                    36},
-      {"1.00000000000000011102230246251565404236316680908203125\n", 0, 1.0,                56},
-      {"1000000000000000111022302462515654e-33\n",             0,  1.0,                    39},
-      {"1.000000000000000111022303\n",                         0,  0x1.0000000000001p+0,   27},
-      {"1.0000000000000001110223030000000\n",                  0,  0x1.0000000000001p+0,   34},
+      // bytes                                     failure  value                        next at
+      {"1.000000000000000111022302462515654\n",    none,    1.0,                         36},
+      {"1.00000000000000011102230246251565404236316680908203125\n", none,    1.0,                         56},
+      {"1000000000000000111022302462515654e-33\n", none,    1.0,                         39},
+      {"1.000000000000000111022303\n",             none,    0x1.0000000000001p+0,        27},
+      {"1.0000000000000001110223030000000\n",      none,    0x1.0000000000001p+0,        34},
       // 2^53 + 1 is halfway between 2^53 and 2^53 + 2: truncated to the tie it is even
-      {"9007199254740993.0000000001\n",                        0,  9007199254740992.0,     28},
-      {"9007199254740993.000000001\n",                         0,  9007199254740994.0,     27},
+      {"9007199254740993.0000000001\n",            none,    9007199254740992.0,          28},
+      {"9007199254740993.000000001\n",             none,    9007199254740994.0,          27},
       // a truncated digit before the point still counts in the magnitude
-      {"123456789012345678901234567890\n",                     0,  1234567890123456789012345e5, 31},
+      {"123456789012345678901234567890\n",         none,    1234567890123456789012345e5, 31},
   }, opener);
 }
 
 TEST_F(ReaderTest, RealFailures) {
   auto opener = [this](std::string_view b, std::size_t c) -> TextFile& { return open(b, c); };
   checkReals({
-      {"1.0.0\n",        6103, 0.0, kAnyPosition},
-      {"e5\n",           6103, 0.0, kAnyPosition},
-      {"E5\n",           6103, 0.0, kAnyPosition},
-      {"+\n",            6103, 0.0, kAnyPosition},
-      {"-\n",            6103, 0.0, kAnyPosition},
-      {".\n",            6103, 0.0, kAnyPosition},
-      {".e5\n",          6103, 0.0, kAnyPosition},
-      {"1e\n",           6103, 0.0, kAnyPosition},
-      {"1e+\n",          6103, 0.0, kAnyPosition},
-      {"1+\n",           6103, 0.0, kAnyPosition},
-      {"1.5x\n",         6103, 0.0, kAnyPosition},
-      {"1..5\n",         6103, 0.0, kAnyPosition},
-      {"1e5.0\n",        6103, 0.0, kAnyPosition},
-      {"1e5e5\n",        6103, 0.0, kAnyPosition},
-      {"1e+-5\n",        6103, 0.0, kAnyPosition},
-      {"--1\n",          6103, 0.0, kAnyPosition},
-      {"1.5q3\n",        6103, 0.0, kAnyPosition},
-      {"inf\n",          6103, 0.0, kAnyPosition},
-      {"nan\n",          6103, 0.0, kAnyPosition},
-      {"0x1p3\n",        6103, 0.0, kAnyPosition},
-      {"1.5pontos\n",    6103, 0.0, kAnyPosition},
-      {"\xEF\xBB\xBF" "1.5\n", 6103, 0.0, kAnyPosition},
-      {"'1.5'\n",        6504, 0.0, kAnyPosition},
-      {"(1.5)\n",        6504, 0.0, kAnyPosition},
-      {"(1.5, 2.5)\n",   6504, 0.0, kAnyPosition},
-      {"0*1.5\n",        6502, 0.0, kAnyPosition},
-      {"2*2*1.5\n",      6503, 0.0, kAnyPosition},
-      {"",               6501, 0.0, kAnyPosition},
-      {"\n \n",          6501, 0.0, kAnyPosition},
+      {"1.0.0\n",              realInvalid,      0.0, kAnyPosition},
+      {"e5\n",                 realInvalid,      0.0, kAnyPosition},
+      {"E5\n",                 realInvalid,      0.0, kAnyPosition},
+      {"+\n",                  realInvalid,      0.0, kAnyPosition},
+      {"-\n",                  realInvalid,      0.0, kAnyPosition},
+      {".\n",                  realInvalid,      0.0, kAnyPosition},
+      {".e5\n",                realInvalid,      0.0, kAnyPosition},
+      {"1e\n",                 realInvalid,      0.0, kAnyPosition},
+      {"1e+\n",                realInvalid,      0.0, kAnyPosition},
+      {"1+\n",                 realInvalid,      0.0, kAnyPosition},
+      {"1.5x\n",               realInvalid,      0.0, kAnyPosition},
+      {"1..5\n",               realInvalid,      0.0, kAnyPosition},
+      {"1e5.0\n",              realInvalid,      0.0, kAnyPosition},
+      {"1e5e5\n",              realInvalid,      0.0, kAnyPosition},
+      {"1e+-5\n",              realInvalid,      0.0, kAnyPosition},
+      {"--1\n",                realInvalid,      0.0, kAnyPosition},
+      {"1.5q3\n",              realInvalid,      0.0, kAnyPosition},
+      {"inf\n",                realInvalid,      0.0, kAnyPosition},
+      {"nan\n",                realInvalid,      0.0, kAnyPosition},
+      {"0x1p3\n",              realInvalid,      0.0, kAnyPosition},
+      {"1.5pontos\n",          realInvalid,      0.0, kAnyPosition},
+      {"\xEF\xBB\xBF" "1.5\n", realInvalid,      0.0, kAnyPosition},
+      {"'1.5'\n",              quotedNumber,     0.0, kAnyPosition},
+      {"(1.5)\n",              quotedNumber,     0.0, kAnyPosition},
+      {"(1.5, 2.5)\n",         quotedNumber,     0.0, kAnyPosition},
+      {"0*1.5\n",              repeatCountZero,  0.0, kAnyPosition},
+      {"2*2*1.5\n",            repeatCountTwice, 0.0, kAnyPosition},
+      {"",                     readPastEnd,      0.0, kAnyPosition},
+      {"\n \n",                readPastEnd,      0.0, kAnyPosition},
   }, opener);
 }
 
@@ -459,7 +461,7 @@ std::string padded(std::string_view text, int width) {
 struct TextCase {
   std::string bytes;
   int width;
-  int code;
+  FailureCode failure;
   std::string text;  // the whole field after the read
   std::uint64_t position;
 };
@@ -469,61 +471,62 @@ TEST_F(ReaderTest, Texts) {
   const std::string longTitle(130, 'x');
   const std::string quotedLong = "'" + std::string(60, 'a') + std::string(70, 'b') + "'\n";
   const std::vector<TextCase> cases = {
-      // bytes                               width code  field                          next at
-      {"Barra de teste\n",                    10,   0,  padded("Barra", 10),            15},
-      {"'Barra de teste'\n",                  20,   0,  padded("Barra de teste", 20),   17},
-      {"'Barra de teste'  remark\n",          20,   0,  padded("Barra de teste", 20),   25},
-      {"'d''agua'\n",                         10,   0,  padded("d'agua", 10),           10},
-      {"\"say \"\"hi\"\"\"\n",                10,   0,  padded("say \"hi\"", 10),       13},
-      {"\"d'agua\"\n",                        10,   0,  padded("d'agua", 10),            9},
-      {"'a, b/c (d)'\n",                      12,   0,  padded("a, b/c (d)", 12),       13},
-      {"'abc'def\n",                          10,   0,  padded("abc", 10),               9},
-      {"'abc'\r\n",                           10,   0,  padded("abc", 10),               7},
-      {"'abc'",                               10,   0,  padded("abc", 10),               5},
-      {"d'agua x\n",                          10,   0,  padded("d'agua", 10),            9},
-      {"a(b)c\n",                             10,   0,  padded("a(b)c", 10),             6},
-      {"abcdefghijkl\n",                      10,   0,  "abcdefghij",                   13},
-      {"'abcdefghijkl'\n",                    10,   0,  "abcdefghij",                   15},
-      {"2*Caso\n",                            10,   0,  padded("Caso", 10),              7},
-      {"(a b, c)\n",                          10,   0,  padded("ab,c", 10),              9},
-      {"(a\tb)x\n",                           10,   0,  padded("ab", 10),                7},
-      {"(a/b)\n",                             10,   0,  padded("a", 10),                 6},
-      {"abc,def\n",                           10,   0,  padded("abc", 10),               8},
-      {"abc/def\n",                           10,   0,  padded("abc", 10),               8},
-      {"A\xE7\xE3o\n",                        10,   0,  padded("A\xE7\xE3o", 10),        5},
-      {"ab\x1A" "cd\n",                       10,   0,  padded("ab\x1A" "cd", 10),       6},
-      {"\xEF\xBB\xBFtitle\n",                 10,   0,  padded("\xEF\xBB\xBFtitle", 10), 9},
-      {"\n  \n  Barra\n",                     10,   0,  padded("Barra", 10),            12},
+      // bytes                               width failure field                        next at
+      {"Barra de teste\n",                    10,   none,  padded("Barra", 10),            15},
+      {"'Barra de teste'\n",                  20,   none,  padded("Barra de teste", 20),   17},
+      {"'Barra de teste'  remark\n",          20,   none,  padded("Barra de teste", 20),   25},
+      {"'d''agua'\n",                         10,   none,  padded("d'agua", 10),           10},
+      {"\"say \"\"hi\"\"\"\n",                10,   none,  padded("say \"hi\"", 10),       13},
+      {"\"d'agua\"\n",                        10,   none,  padded("d'agua", 10),            9},
+      {"'a, b/c (d)'\n",                      12,   none,  padded("a, b/c (d)", 12),       13},
+      {"'abc'def\n",                          10,   none,  padded("abc", 10),               9},
+      {"'abc'\r\n",                           10,   none,  padded("abc", 10),               7},
+      {"'abc'",                               10,   none,  padded("abc", 10),               5},
+      {"d'agua x\n",                          10,   none,  padded("d'agua", 10),            9},
+      {"a(b)c\n",                             10,   none,  padded("a(b)c", 10),             6},
+      {"abcdefghijkl\n",                      10,   none,  "abcdefghij",                   13},
+      {"'abcdefghijkl'\n",                    10,   none,  "abcdefghij",                   15},
+      {"2*Caso\n",                            10,   none,  padded("Caso", 10),              7},
+      {"(a b, c)\n",                          10,   none,  padded("ab,c", 10),              9},
+      {"(a\tb)x\n",                           10,   none,  padded("ab", 10),                7},
+      {"(a/b)\n",                             10,   none,  padded("a", 10),                 6},
+      {"abc,def\n",                           10,   none,  padded("abc", 10),               8},
+      {"abc/def\n",                           10,   none,  padded("abc", 10),               8},
+      {"A\xE7\xE3o\n",                        10,   none,  padded("A\xE7\xE3o", 10),        5},
+      {"ab\x1A" "cd\n",                       10,   none,  padded("ab\x1A" "cd", 10),       6},
+      {"\xEF\xBB\xBFtitle\n",                 10,   none,  padded("\xEF\xBB\xBFtitle", 10), 9},
+      {"\n  \n  Barra\n",                     10,   none,  padded("Barra", 10),            12},
       // a quoted value goes on in the next record, without that record's first character
-      {"'Barra de\n  teste'\n",               20,   0,  padded("Barra de teste", 20),   19},
-      {"'Barra de\r\n#teste'\r\n",            20,   0,  padded("Barra deteste", 20),    20},
-      {"'abc\n\nXdef'\n",                     10,   0,  padded("abcdef", 10),           12},
-      {"'abc\r\n\r\nXdef'\r\n",               10,   0,  padded("abcdef", 10),           15},
-      {"'abc\n'def'\n",                       10,   0,  padded("abcdef", 10),           11},
-      {longTitle + "\n",                     100,   0,  std::string(100, 'x'),         131},
-      {quotedLong,                           100,   0,  std::string(60, 'a') + std::string(40, 'b'), 133},
+      {"'Barra de\n  teste'\n",               20,   none,  padded("Barra de teste", 20),   19},
+      {"'Barra de\r\n#teste'\r\n",            20,   none,  padded("Barra deteste", 20),    20},
+      {"'abc\n\nXdef'\n",                     10,   none,  padded("abcdef", 10),           12},
+      {"'abc\r\n\r\nXdef'\r\n",               10,   none,  padded("abcdef", 10),           15},
+      {"'abc\n'def'\n",                       10,   none,  padded("abcdef", 10),           11},
+      {longTitle + "\n",                     100,   none,  std::string(100, 'x'),         131},
+      {quotedLong,                           100,   none,  std::string(60, 'a') + std::string(40, 'b'), 133},
       // null values leave the field as it was, without padding
-      {",\n",                                 10,   0,  unchanged10,                     2},
-      {"/\n",                                 10,   0,  unchanged10,                     2},
-      {"''\n",                                10,   0,  unchanged10,                     3},
-      {"()\n",                                10,   0,  unchanged10,                     3},
-      {"2*,\n",                               10,   0,  unchanged10,                     4},
-      // failures
-      {"Caso*1\n",                            10, 6101, "",                             kAnyPosition},
-      {"0*Caso\n",                            10, 6502, "",                             kAnyPosition},
-      {"2*3*Caso\n",                          10, 6503, "",                             kAnyPosition},
-      {"'Barra de teste\n",                   20, 6501, "",                             kAnyPosition},
-      {"'Barra de teste",                     20, 6501, "",                             kAnyPosition},
-      {"(Barra\n",                            20, 6501, "",                             kAnyPosition},
-      {"",                                    10, 6501, "",                             kAnyPosition},
+      {",\n",                                 10,   none,  unchanged10,                     2},
+      {"/\n",                                 10,   none,  unchanged10,                     2},
+      {"''\n",                                10,   none,  unchanged10,                     3},
+      {"()\n",                                10,   none,  unchanged10,                     3},
+      {"2*,\n",                               10,   none,  unchanged10,                     4},
+      // repeat counts: a title that holds "*" unquoted, a zero count, two counts
+      {"Caso*1\n",                            10, repeatCountNotInteger, "",         kAnyPosition},
+      {"0*Caso\n",                            10, repeatCountZero,       "",         kAnyPosition},
+      {"2*3*Caso\n",                          10, repeatCountTwice,      "",         kAnyPosition},
+      // the end of the data inside a quoted or parenthesised value, or before any value
+      {"'Barra de teste\n",                   20, readPastEnd,           "",         kAnyPosition},
+      {"'Barra de teste",                     20, readPastEnd,           "",         kAnyPosition},
+      {"(Barra\n",                            20, readPastEnd,           "",         kAnyPosition},
+      {"",                                    10, readPastEnd,           "",         kAnyPosition},
   };
   for (std::size_t chunk : kChunks) {
     for (const TextCase& row : cases) {
       SCOPED_TRACE("bytes \"" + printable(row.bytes) + "\", chunk " + std::to_string(chunk));
       TextFile& file = open(row.bytes, chunk);
       std::string field(static_cast<std::size_t>(row.width), '\0');
-      EXPECT_EQ(scanText(file, field.data(), row.width), row.code);
-      if (row.code == 0) {
+      EXPECT_EQ(scanText(file, field.data(), row.width), row.failure);
+      if (row.failure == none) {
         EXPECT_EQ(printable(field), printable(row.text));
         if (row.position != kAnyPosition) {
           EXPECT_EQ(logicalPosition(file), row.position);
@@ -536,12 +539,12 @@ TEST_F(ReaderTest, Texts) {
 // --- Read sequences ------------------------------------------------------------
 
 // Runs reads ('i' integer, 'r' real, 't' text of width 8) and lists what each gave:
-// the value, "-" for a target left unchanged, or the failure code, which ends the list.
+// the value, "-" for a target left unchanged, or the failure's name, which ends the list.
 std::string traceReads(TextFile& file, std::string_view reads) {
   std::string trace;
   for (char kind : reads) {
     if (!trace.empty()) trace += ' ';
-    int code = 0;
+    FailureCode code = none;
     char item[64] = "";
     if (kind == 'i') {
       std::int32_t value = kUnchanged;
@@ -567,9 +570,8 @@ std::string traceReads(TextFile& file, std::string_view reads) {
       shown += ']';
       std::snprintf(item, sizeof item, "%s", shown.c_str());
     }
-    if (code != 0) {
-      trace += 'F';
-      trace += std::to_string(code);
+    if (code != none) {
+      trace += failureName(code);
       break;
     }
     trace += item;
@@ -585,18 +587,18 @@ TEST_F(ReaderTest, ReadSequences) {
   };
   const SequenceCase cases[] = {
       // every value must start a record of its own
-      {"51 1.0 0 100 45 0 1e-5 2e11 1e-4 'T'\n",  "ir",   "51 F6501"},
+      {"51 1.0 0 100 45 0 1e-5 2e11 1e-4 'T'\n",  "ir",   "51 readPastEnd"},
       {"51\n1.0\n'T'\n",                          "irt",  "51 1 [T       ]"},
       // records ended by a CR alone are one record
-      {"51\r1.0\r'T'\r",                          "ir",   "51 F6501"},
+      {"51\r1.0\r'T'\r",                          "ir",   "51 readPastEnd"},
       {"51\r\n1.0\r\n'T'\r\n",                    "irt",  "51 1 [T       ]"},
-      {"51\n1.0\n'T'",                            "irti", "51 1 [T       ] F6501"},
+      {"51\n1.0\n'T'",                            "irti", "51 1 [T       ] readPastEnd"},
       // a null repeat count at the end of its line takes the next line along
       {"3*\n5\n7\n",                              "ii",   "- 7"},
-      {"3*\n5\n",                                 "ii",   "- F6501"},
+      {"3*\n5\n",                                 "ii",   "- readPastEnd"},
       {",\n/\n''\n7\n",                           "irti", "- - [\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00] 7"},
       // a forgotten value shifts the later ones up by one record
-      {"51\n\n1.0\n",                             "irr",  "51 1 F6501"},
+      {"51\n\n1.0\n",                             "irr",  "51 1 readPastEnd"},
       // Ctrl-Z is an ordinary byte, also at the end
       {"51\n\x1A\n7\n\x1A",                       "itit", "51 [\\x1A       ] 7 [\\x1A       ]"},
       // a value ended by its record end has consumed it: nothing more is skipped
@@ -632,7 +634,7 @@ TEST_F(ReaderTest, WorkAreaKeepsFirst520Characters) {
       {zeros519 + "1.5\n5\n",                  "ri", "1 5"},
       {"(" + std::string(600, 'a') + " x)\n5\n", "ti", "[aaaaaaaa] 5"},
       {std::string(600, 'b') + " x\n5\n",      "ti", "[bbbbbbbb] 5"},
-      {std::string(600, '1') + "\n5\n",        "ii", "F6100"},
+      {std::string(600, '1') + "\n5\n",        "ii", "integerOutOfRange"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.bytes.substr(0, 40));
@@ -651,12 +653,12 @@ TEST_F(ReaderTest, ReadErrors) {
     const char* reads;
     const char* trace;
   } cases[] = {
-      {"51\n7\n",            0, 0, "i",  "F6500"},
-      {"51234\n",            2, 1, "i",  "F6500"},
-      {"51 remark\n7\n",     3, 1, "i",  "F6500"},
-      {"51\n7\n",            3, 1, "ii", "51 F6500"},
-      {"'abc\nXdef'\n",      5, 1, "t",  "F6500"},
-      {"1.5 remark\n",       4, 1, "r",  "F6500"},
+      {"51\n7\n",            0, 0, "i",  "readFailed"},
+      {"51234\n",            2, 1, "i",  "readFailed"},
+      {"51 remark\n7\n",     3, 1, "i",  "readFailed"},
+      {"51\n7\n",            3, 1, "ii", "51 readFailed"},
+      {"'abc\nXdef'\n",      5, 1, "t",  "readFailed"},
+      {"1.5 remark\n",       4, 1, "r",  "readFailed"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE("bytes \"" + printable(row.bytes) + "\"");
@@ -769,17 +771,18 @@ Decimal significant(const std::string& integerDigits, const std::string& fractio
   return d;
 }
 
-// Checks that code/result is the correctly rounded double of d (or F6102 past the
-// range), with the sign given.
-::testing::AssertionResult roundedCorrectly(const Decimal& d, bool negative, int code, double result) {
+// Checks that failure/result is the correctly rounded double of d (or realOutOfRange
+// past the range), with the sign given.
+::testing::AssertionResult roundedCorrectly(const Decimal& d, bool negative, FailureCode failure, double result) {
   // (2^54 - 1) * 2^970: halfway between the largest double and 2^1024.
   const bool beyond =
       !d.digits.empty() && compareDecimalBinary(d.digits, d.exp10, (std::uint64_t{1} << 54) - 1, 970) >= 0;
   if (beyond) {
-    if (code == 6102) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "expected F6102, got code " << code << " value " << hex(result);
+    if (failure == realOutOfRange) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected realOutOfRange, got " << failureName(failure) << " value "
+                                         << hex(result);
   }
-  if (code != 0) return ::testing::AssertionFailure() << "unexpected code " << code;
+  if (failure != none) return ::testing::AssertionFailure() << "unexpected " << failureName(failure);
   if (std::signbit(result) != negative) return ::testing::AssertionFailure() << "wrong sign " << hex(result);
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(result) & ~(std::uint64_t{1} << 63);
   const int field = static_cast<int>(bits >> 52);
@@ -892,27 +895,27 @@ TEST_F(ReaderTest, RealConversionMatchesExactOracle) {
     SCOPED_TRACE("value " + text);
     TextFile& file = open(text + " remark\n");
     double result = kUnchangedReal;
-    const int code = scanRealTrapped(file, &result);
-    ASSERT_TRUE(roundedCorrectly(significant(integerDigits, fractionDigits, exponent), negative, code, result));
+    const FailureCode failure = scanRealTrapped(file, &result);
+    ASSERT_TRUE(roundedCorrectly(significant(integerDigits, fractionDigits, exponent), negative, failure, result));
   }
 }
 
 // The oracle itself must tell rounding faults apart.
 TEST(RealOracle, RejectsNeighbours) {
   const Decimal one{"1", 0};
-  EXPECT_TRUE(roundedCorrectly(one, false, 0, 1.0));
-  EXPECT_FALSE(roundedCorrectly(one, false, 0, 0x1.0000000000001p+0));
-  EXPECT_FALSE(roundedCorrectly(one, false, 0, 0x1.fffffffffffffp-1));
-  EXPECT_FALSE(roundedCorrectly(one, true, 0, 1.0));
+  EXPECT_TRUE(roundedCorrectly(one, false, none, 1.0));
+  EXPECT_FALSE(roundedCorrectly(one, false, none, 0x1.0000000000001p+0));
+  EXPECT_FALSE(roundedCorrectly(one, false, none, 0x1.fffffffffffffp-1));
+  EXPECT_FALSE(roundedCorrectly(one, true, none, 1.0));
   const Decimal tie = upperHalfway(std::bit_cast<std::uint64_t>(1.0));  // 1 + 2^-53
-  EXPECT_TRUE(roundedCorrectly(tie, false, 0, 1.0));
-  EXPECT_FALSE(roundedCorrectly(tie, false, 0, 0x1.0000000000001p+0));
+  EXPECT_TRUE(roundedCorrectly(tie, false, none, 1.0));
+  EXPECT_FALSE(roundedCorrectly(tie, false, none, 0x1.0000000000001p+0));
   const Decimal top = upperHalfway(std::bit_cast<std::uint64_t>(DBL_MAX));
-  EXPECT_TRUE(roundedCorrectly(top, false, 6102, 0.0));
-  EXPECT_FALSE(roundedCorrectly(top, false, 0, DBL_MAX));
+  EXPECT_TRUE(roundedCorrectly(top, false, realOutOfRange, 0.0));
+  EXPECT_FALSE(roundedCorrectly(top, false, none, DBL_MAX));
   const Decimal tiny = upperHalfway(0);  // 2^-1075: a tie between zero and the least subnormal
-  EXPECT_TRUE(roundedCorrectly(tiny, false, 0, 0.0));
-  EXPECT_FALSE(roundedCorrectly(tiny, false, 0, 0x1p-1074));
+  EXPECT_TRUE(roundedCorrectly(tiny, false, none, 0.0));
+  EXPECT_FALSE(roundedCorrectly(tiny, false, none, 0x1p-1074));
   EXPECT_EQ(toDecimal(fromUnsigned(0)), "0");
   EXPECT_EQ(upperHalfway(std::bit_cast<std::uint64_t>(1.0)).digits,
             "100000000000000011102230246251565404236316680908203125");
@@ -924,21 +927,21 @@ TEST_F(ReaderTest, RunLevelReadsReportTheirFailures) {
   struct Case {
     std::string_view bytes;
     char kind;
-    int number;
+    FailureCode failure;
     const char* box;
   } cases[] = {
       // Outside the problem data file a value has no name of its own.
-      {"",        'i', 6501, "F6501: READ() - end of file case.dat reached during a read"},
-      {"51x\n",   'i', 6101, "F6101: READ() - \"51x\" is not an integer (a value, line 1 of case.dat)"},
-      {"9999999999\n", 'i', 6100, "F6100: READ() - \"9999999999\" is beyond the integer range -2147483648 to 2147483647 (a value, line 1 of case.dat)"},
-      {"1e999\n", 'r', 6102, "F6102: READ() - \"1e999\" is too large for a real number (a value, line 1 of case.dat)"},
-      {"\n1.5x\n",  'r', 6103, "F6103: READ() - \"1.5x\" is not a real number (a value, line 2 of case.dat)"},
-      {"'1'\n",   'r', 6504, "F6504: READ() - \"'1'\" is quoted or in parentheses; a number is written without them (a value, line 1 of case.dat)"},
-      {"0*x\n",   't', 6502, "F6502: READ() - \"0*\" repeats a value zero times; a repeat count before \"*\" is at least 1 (a value, line 1 of case.dat)"},
-      {"1*2*x\n", 't', 6503, "F6503: READ() - \"1*2*\" has two repeat counts; a value takes one \"*\" at most (a value, line 1 of case.dat)"},
-      {"40#1\n",  'i', 6303, "F6303: READ() - \"40#1\" has a base outside 2 to 36 before its \"#\" (a value, line 1 of case.dat)"},
-      {"#1#\n",   'i', 6302, "F6302: READ() - \"#1#\" has a second \"#\" (a value, line 1 of case.dat)"},
-      {"'abc",    't', 6501, "F6501: READ() - end of file case.dat reached during a read"},
+      {"",        'i', readPastEnd, "F6501: READ() - end of file case.dat reached during a read"},
+      {"51x\n",   'i', integerBadCharacter, "F6101: READ() - \"51x\" is not an integer (a value, line 1 of case.dat)"},
+      {"9999999999\n", 'i', integerOutOfRange, "F6100: READ() - \"9999999999\" is beyond the integer range -2147483648 to 2147483647 (a value, line 1 of case.dat)"},
+      {"1e999\n", 'r', realOutOfRange, "F6102: READ() - \"1e999\" is too large for a real number (a value, line 1 of case.dat)"},
+      {"\n1.5x\n",  'r', realInvalid, "F6103: READ() - \"1.5x\" is not a real number (a value, line 2 of case.dat)"},
+      {"'1'\n",   'r', quotedNumber, "F6504: READ() - \"'1'\" is quoted or in parentheses; a number is written without them (a value, line 1 of case.dat)"},
+      {"0*x\n",   't', repeatCountZero, "F6502: READ() - \"0*\" repeats a value zero times; a repeat count before \"*\" is at least 1 (a value, line 1 of case.dat)"},
+      {"1*2*x\n", 't', repeatCountTwice, "F6503: READ() - \"1*2*\" has two repeat counts; a value takes one \"*\" at most (a value, line 1 of case.dat)"},
+      {"40#1\n",  'i', basedIntegerBadBase, "F6303: READ() - \"40#1\" has a base outside 2 to 36 before its \"#\" (a value, line 1 of case.dat)"},
+      {"#1#\n",   'i', basedIntegerSecondSign, "F6302: READ() - \"#1#\" has a second \"#\" (a value, line 1 of case.dat)"},
+      {"'abc",    't', readPastEnd, "F6501: READ() - end of file case.dat reached during a read"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE("bytes \"" + printable(row.bytes) + "\"");
@@ -953,7 +956,7 @@ TEST_F(ReaderTest, RunLevelReadsReportTheirFailures) {
     });
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->letter, 'F');
-    EXPECT_EQ(report->number, row.number);
+    EXPECT_EQ(report->code, row.failure);
     EXPECT_EQ(report->kind, StatementKind::read);
     char box[1024];
     const FailureReport composed{report->letter, report->number, report->kind, report->message.c_str()};
@@ -970,6 +973,7 @@ TEST_F(ReaderTest, RunLevelReadErrorNamesTheReason) {
     readInteger(file, &value);
   });
   ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->code, readFailed);
   EXPECT_EQ(report->number, 6500);
   EXPECT_EQ(report->kind, StatementKind::read);
   EXPECT_EQ(report->message, "cannot read file case.dat: input/output error");
@@ -1063,49 +1067,49 @@ TEST_F(ReaderTest, ProblemDataFailuresPointAtTheValue) {
   const std::string kOverLong(600, '1');
   struct Case {
     std::string bytes;
-    int number;
+    FailureCode failure;
     std::string message;
   } cases[] = {
       // values that are no numbers of their kind
-      {tenValues(6, "1.OE4"),                  6103, "\"1.OE4\" is not a real number (heat source Q, line 6 of dados.ent)"},
-      {tenValues(1, "51pontos"),               6101, "\"51pontos\" is not an integer (number of grid points, line 1 of dados.ent)"},
-      {tenValues(1, "10.5 pontos"),            6101, "\"10.5\" is not an integer (number of grid points, line 1 of dados.ent)"},
-      {tenValues(3, "1.0.0"),                  6103, "\"1.0.0\" is not a real number (temperature at x = 0, line 3 of dados.ent)"},
-      {tenValues(4, "1e999"),                  6102, "\"1e999\" is too large for a real number (temperature at the right end, line 4 of dados.ent)"},
-      {tenValues(1, "99999999999"),            6100, "\"99999999999\" is beyond the integer range -2147483648 to 2147483647 (number of grid points, line 1 of dados.ent)"},
-      {tenValues(1, kOverLong),                6100, "\"" + std::string(32, '1') + "...\" is beyond the integer range -2147483648 to 2147483647 (number of grid points, line 1 of dados.ent)"},
-      {tenValues(5, "'45.0'"),                 6504, "\"'45.0'\" is quoted or in parentheses; a number is written without them (thermal conductivity k, line 5 of dados.ent)"},
-      {tenValues(7, "(1.2E-5)"),               6504, "\"(1.2E-5)\" is quoted or in parentheses; a number is written without them (thermal expansion coefficient, line 7 of dados.ent)"},
-      {tenValues(1, "40#12"),                  6303, "\"40#12\" has a base outside 2 to 36 before its \"#\" (number of grid points, line 1 of dados.ent)"},
-      {tenValues(1, "16#F#F"),                 6302, "\"16#F#F\" has a second \"#\" (number of grid points, line 1 of dados.ent)"},
+      {tenValues(6, "1.OE4"),                  realInvalid, "\"1.OE4\" is not a real number (heat source Q, line 6 of dados.ent)"},
+      {tenValues(1, "51pontos"),               integerBadCharacter, "\"51pontos\" is not an integer (number of grid points, line 1 of dados.ent)"},
+      {tenValues(1, "10.5 pontos"),            integerBadCharacter, "\"10.5\" is not an integer (number of grid points, line 1 of dados.ent)"},
+      {tenValues(3, "1.0.0"),                  realInvalid, "\"1.0.0\" is not a real number (temperature at x = 0, line 3 of dados.ent)"},
+      {tenValues(4, "1e999"),                  realOutOfRange, "\"1e999\" is too large for a real number (temperature at the right end, line 4 of dados.ent)"},
+      {tenValues(1, "99999999999"),            integerOutOfRange, "\"99999999999\" is beyond the integer range -2147483648 to 2147483647 (number of grid points, line 1 of dados.ent)"},
+      {tenValues(1, kOverLong),                integerOutOfRange, "\"" + std::string(32, '1') + "...\" is beyond the integer range -2147483648 to 2147483647 (number of grid points, line 1 of dados.ent)"},
+      {tenValues(5, "'45.0'"),                 quotedNumber, "\"'45.0'\" is quoted or in parentheses; a number is written without them (thermal conductivity k, line 5 of dados.ent)"},
+      {tenValues(7, "(1.2E-5)"),               quotedNumber, "\"(1.2E-5)\" is quoted or in parentheses; a number is written without them (thermal expansion coefficient, line 7 of dados.ent)"},
+      {tenValues(1, "40#12"),                  basedIntegerBadBase, "\"40#12\" has a base outside 2 to 36 before its \"#\" (number of grid points, line 1 of dados.ent)"},
+      {tenValues(1, "16#F#F"),                 basedIntegerSecondSign, "\"16#F#F\" has a second \"#\" (number of grid points, line 1 of dados.ent)"},
       // repeat counts, mostly titles that hold "*"
-      {tenValues(8, "0*2.1e11"),               6502, "\"0*\" repeats a value zero times; a repeat count before \"*\" is at least 1 (Young's modulus E, line 8 of dados.ent)"},
-      {tenValues(9, "2*3*1e-4"),               6503, "\"2*3*\" has two repeat counts; a value takes one \"*\" at most (cross-section area A, line 9 of dados.ent)"},
-      {tenValues(10, "Caso*1"),                6101, "\"Caso*\": what stands before \"*\" is a repeat count and must be a whole number; quote a title that holds \"*\" (the title, line 10 of dados.ent)"},
+      {tenValues(8, "0*2.1e11"),               repeatCountZero, "\"0*\" repeats a value zero times; a repeat count before \"*\" is at least 1 (Young's modulus E, line 8 of dados.ent)"},
+      {tenValues(9, "2*3*1e-4"),               repeatCountTwice, "\"2*3*\" has two repeat counts; a value takes one \"*\" at most (cross-section area A, line 9 of dados.ent)"},
+      {tenValues(10, "Caso*1"),                repeatCountNotInteger, "\"Caso*\": what stands before \"*\" is a repeat count and must be a whole number; quote a title that holds \"*\" (the title, line 10 of dados.ent)"},
       // bytes that would not print are shown escaped
-      {"\xEF\xBB\xBF" + tenValues(),           6101, "\"\\xEF\\xBB\\xBF51\" is not an integer (number of grid points, line 1 of dados.ent)"},
-      {tenValues(2, "1.0\x01"),                6103, "\"1.0\\x01\" is not a real number (bar length L, line 2 of dados.ent)"},
-      {tenValues(2, "C:\\1"),                  6103, "\"C:\\x5C1\" is not a real number (bar length L, line 2 of dados.ent)"},
+      {"\xEF\xBB\xBF" + tenValues(),           integerBadCharacter, "\"\\xEF\\xBB\\xBF51\" is not an integer (number of grid points, line 1 of dados.ent)"},
+      {tenValues(2, "1.0\x01"),                realInvalid, "\"1.0\\x01\" is not a real number (bar length L, line 2 of dados.ent)"},
+      {tenValues(2, "C:\\1"),                  realInvalid, "\"C:\\x5C1\" is not a real number (bar length L, line 2 of dados.ent)"},
       // lines count as an editor shows them: blank ones too
-      {"\r\n  \r\n\t\r\n" + tenValues(1, "5x"), 6101, "\"5x\" is not an integer (number of grid points, line 4 of dados.ent)"},
-      {"51\n1.0\n\n\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\nx\n'T'\n", 6103, "\"x\" is not a real number (cross-section area A, line 11 of dados.ent)"},
+      {"\r\n  \r\n\t\r\n" + tenValues(1, "5x"), integerBadCharacter, "\"5x\" is not an integer (number of grid points, line 4 of dados.ent)"},
+      {"51\n1.0\n\n\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\nx\n'T'\n", realInvalid, "\"x\" is not a real number (cross-section area A, line 11 of dados.ent)"},
       // a forgotten value: the blank record is passed over and the quoted title
       // reaches the last real read, with fewer lines left than values
-      {"51\n1.0\n\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'T'\n", 6504, "\"'T'\" is quoted or in parentheses; a number is written without them (cross-section area A, line 10 of dados.ent); the file has fewer lines left than values to read, so a line is probably missing above"},
-      {"51\n1.0\n0\n1.0D2\n45.0\n1.2E-5\n2.1e11\n1.0E-4\nBarra\n", 6103, "\"Barra\" is not a real number (cross-section area A, line 9 of dados.ent); the file has fewer lines left than values to read, so a line is probably missing above"},
-      {"51\n1.0\n0\n1.0D2\n45.0\n1.2E-5\n2.1e11\n1.0E-4 m2\n'T'\n", 6504, "\"'T'\" is quoted or in parentheses; a number is written without them (cross-section area A, line 9 of dados.ent); the file has fewer lines left than values to read, so a line is probably missing above"},
+      {"51\n1.0\n\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'T'\n", quotedNumber, "\"'T'\" is quoted or in parentheses; a number is written without them (cross-section area A, line 10 of dados.ent); the file has fewer lines left than values to read, so a line is probably missing above"},
+      {"51\n1.0\n0\n1.0D2\n45.0\n1.2E-5\n2.1e11\n1.0E-4\nBarra\n", realInvalid, "\"Barra\" is not a real number (cross-section area A, line 9 of dados.ent); the file has fewer lines left than values to read, so a line is probably missing above"},
+      {"51\n1.0\n0\n1.0D2\n45.0\n1.2E-5\n2.1e11\n1.0E-4 m2\n'T'\n", quotedNumber, "\"'T'\" is quoted or in parentheses; a number is written without them (cross-section area A, line 9 of dados.ent); the file has fewer lines left than values to read, so a line is probably missing above"},
       // the file ends too soon
-      {"51 1.0 0 1.0D2 45.0 0.0 1.2E-5 2.1e11 1.0E-4 'Barra de teste'\n", 6501, "dados.ent ends before value 2 of 10 (bar length L); each value starts a line of its own"},
-      {"51\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n", 6501, "dados.ent ends before value 10 of 10 (the title); each value starts a line of its own"},
-      {"51\n1.0\n\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n7\n", 6501, "dados.ent ends before value 10 of 10 (the title); each value starts a line of its own"},
-      {"51\r1.0\r0\r", 6501, "dados.ent ends before value 2 of 10 (bar length L); each value starts a line of its own"},
-      {"", 6501, "dados.ent ends before value 1 of 10 (number of grid points); each value starts a line of its own"},
-      {"51\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'Barra\n", 6501, "dados.ent ends inside the quoted value that starts on line 10 (the title); it needs its closing quote"},
+      {"51 1.0 0 1.0D2 45.0 0.0 1.2E-5 2.1e11 1.0E-4 'Barra de teste'\n", dataFileEndsBeforeValue, "dados.ent ends before value 2 of 10 (bar length L); each value starts a line of its own"},
+      {"51\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n", dataFileEndsBeforeValue, "dados.ent ends before value 10 of 10 (the title); each value starts a line of its own"},
+      {"51\n1.0\n\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n7\n", dataFileEndsBeforeValue, "dados.ent ends before value 10 of 10 (the title); each value starts a line of its own"},
+      {"51\r1.0\r0\r", dataFileEndsBeforeValue, "dados.ent ends before value 2 of 10 (bar length L); each value starts a line of its own"},
+      {"", dataFileEndsBeforeValue, "dados.ent ends before value 1 of 10 (number of grid points); each value starts a line of its own"},
+      {"51\n1.0\n0\n1.0D2\n45.0\n0.0\n1.2E-5\n2.1e11\n1.0E-4\n'Barra\n", dataFileEndsInQuotes, "dados.ent ends inside the quoted value that starts on line 10 (the title); it needs its closing quote"},
       // too few grid points
-      {tenValues(1, "2"), 6100, "the number of grid points is 2; it must be at least 3 (line 1 of dados.ent)"},
-      {tenValues(1, "0"), 6100, "the number of grid points is 0; it must be at least 3 (line 1 of dados.ent)"},
-      {"\n" + tenValues(1, "-4"), 6100, "the number of grid points is -4; it must be at least 3 (line 2 of dados.ent)"},
-      {tenValues(1, ","), 6100, "the number of grid points is 0; it must be at least 3 (line 1 of dados.ent)"},
+      {tenValues(1, "2"), tooFewNodes, "the number of grid points is 2; it must be at least 3 (line 1 of dados.ent)"},
+      {tenValues(1, "0"), tooFewNodes, "the number of grid points is 0; it must be at least 3 (line 1 of dados.ent)"},
+      {"\n" + tenValues(1, "-4"), tooFewNodes, "the number of grid points is -4; it must be at least 3 (line 2 of dados.ent)"},
+      {tenValues(1, ","), tooFewNodes, "the number of grid points is 0; it must be at least 3 (line 1 of dados.ent)"},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(printable(row.bytes.substr(0, 120)));
@@ -1113,7 +1117,7 @@ TEST_F(ReaderTest, ProblemDataFailuresPointAtTheValue) {
     const std::optional<CapturedFailure> report = captureFailure([] { readProblemData(dataFile()); });
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->letter, 'F');
-    EXPECT_EQ(report->number, row.number);
+    EXPECT_EQ(report->code, row.failure);
     EXPECT_EQ(report->kind, StatementKind::read);
     EXPECT_EQ(report->message, row.message);
     EXPECT_EQ(memoryDisk().files["dados.ent"], row.bytes) << "a file read only is never changed";
@@ -1134,6 +1138,7 @@ TEST_F(ReaderTest, ProblemDataTakesOneOrThreePoints) {
 TEST_F(ReaderTest, ProblemDataMissingFileIsCreatedEmpty) {
   const std::optional<CapturedFailure> report = captureFailure([] { readProblemData(dataFile()); });
   ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->code, dataFileCreatedEmpty);
   EXPECT_EQ(report->number, 6501);
   EXPECT_EQ(report->kind, StatementKind::read);
   EXPECT_EQ(report->message,
@@ -1167,6 +1172,7 @@ TEST_F(ProblemDataOnDisk, ExampleFile) {
 TEST_F(ProblemDataOnDisk, MissingFileIsCreatedEmpty) {
   const std::optional<CapturedFailure> report = captureFailure([] { readProblemData(dataFile()); });
   ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->code, dataFileCreatedEmpty);
   EXPECT_EQ(report->number, 6501);
   ASSERT_TRUE(std::filesystem::exists("dados.ent"));
   EXPECT_EQ(std::filesystem::file_size("dados.ent"), 0u);
