@@ -12,8 +12,9 @@
 
 #include "fuzz_support.h"
 #include "outputs/outputs.h"
-#include "run/value_reader.h"
+#include "run/problem_data_file.h"
 #include "run/run_labels.h"
+#include "textio/value_reader.h"
 
 namespace zandovir::fuzz {
 namespace {

@@ -9,7 +9,7 @@
 #include "outputs/outputs.h"
 #include "platform/platform.h"
 #include "run/run_sequence.h"
-#include "run/value_reader.h"
+#include "run/problem_data_file.h"
 #include "solver/solve_case.h"
 #include "study/convergence.h"
 #include "textio/failure.h"
