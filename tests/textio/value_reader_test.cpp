@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -26,7 +24,6 @@
 #include "textio/failure.h"
 #include "textio/text_file.h"
 #include "textio/value_reader.h"
-#include "support/case_folder.h"
 #include "support/failure_capture.h"
 #include "support/failure_names.h"
 #include "support/memory_disk.h"
@@ -39,7 +36,6 @@ using namespace std::literals;
 using platform::NativeFile;
 using platform::SysError;
 using test::CapturedFailure;
-using test::MemoryDisk;
 using test::memoryDisk;
 using enum FailureCode;
 
