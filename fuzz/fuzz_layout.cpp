@@ -24,7 +24,9 @@ constexpr std::size_t kMaxItems = 16;
 constexpr std::size_t kCapacity = 1 << 16;
 constexpr std::size_t kTextLengths[] = {0, 1, 5, 8, 24, 112, 120, 700};
 
-bool isLayoutFailure(std::int64_t number) { return number >= kLayoutNoOpening && number <= kLayoutTooLarge; }
+bool isLayoutFailure(FailureCode code) {
+  return code >= FailureCode::layoutNoOpening && code <= FailureCode::layoutTooLarge;
+}
 
 const std::string& textBytes() {
   static const std::string bytes = [] {
@@ -54,18 +56,19 @@ std::vector<LayoutItem> decodeItems(const std::uint8_t* data, std::size_t size) 
 }
 
 // The same write operation through a text file on the memory disk.
-std::string writeToFile(const CompiledLayout& layout, const std::vector<LayoutItem>& items, int* failure) {
+std::string writeToFile(const CompiledLayout& layout, const std::vector<LayoutItem>& items, FailureCode* failure) {
   resetMemoryDisk();
   static TextFile file;
   bool alreadyOpen = false;
   require(tryOpenTextFile(file, "out.txt", &alreadyOpen) == platform::SysError::none, "open out.txt");
-  *failure = 0;
+  *failure = FailureCode::none;
   try {
     const platform::TrapsGuard traps(platform::Traps::on);
     writeCompiled(file, layout, items);
     closeTextFile(file);
   } catch (const Reported& report) {
-    *failure = report.number;
+    *failure = report.code;
+    require(isLayoutFailure(report.code), "the file sink reported no layout failure");
     require(report.letter == 'F' && report.kind == StatementKind::write, "a layout failure of kind WRITE");
     closeLeftOpenFiles();
   }
@@ -93,13 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       zero != nullptr ? decodeItems(zero + 1, size - layoutLength - 1) : std::vector<LayoutItem>{};
 
   static CompiledLayout compiled;
-  int compileResult = 0;
+  FailureCode compileResult = FailureCode::none;
   {
     const platform::TrapsGuard traps(platform::Traps::on);
     compileResult = compileLayout(layoutText.get(), layoutLength, &compiled);
   }
-  if (compileResult != 0) {
-    require(isLayoutFailure(compileResult), "compileLayout returned no layout failure number");
+  if (compileResult != FailureCode::none) {
+    require(isLayoutFailure(compileResult), "compileLayout returned no layout failure");
     return 0;
   }
   require(compiled.stepCount >= 1 && compiled.stepCount <= CompiledLayout::kMaxSteps, "step count");
@@ -107,30 +110,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The records in a block of exactly the capacity: a byte beyond it is caught.
   const std::unique_ptr<char[]> out(new char[kCapacity]);
-  std::int64_t length = 0;
+  std::size_t length = 0;
+  FailureCode formatResult = FailureCode::none;
   {
     const platform::TrapsGuard traps(platform::Traps::on);
-    length = formatWithLayout(compiled, items, out.get(), kCapacity);
+    formatResult = formatWithLayout(compiled, items, out.get(), kCapacity, &length);
   }
-  if (length < 0) {
-    require(isLayoutFailure(-length), "formatWithLayout returned no layout failure number");
+  if (formatResult != FailureCode::none) {
+    require(isLayoutFailure(formatResult), "formatWithLayout returned no layout failure");
+    require(length == 0, "a failed write operation gives no bytes");
     return 0;
   }
-  require(static_cast<std::size_t>(length) <= kCapacity, "more bytes than the capacity");
+  require(length <= kCapacity, "more bytes than the capacity");
   require(length >= 2 && out[length - 2] == '\r' && out[length - 1] == '\n', "a write operation ends its record");
-  const std::string records(out.get(), static_cast<std::size_t>(length));
+  const std::string records(out.get(), length);
 
   // One byte too few: the same records do not fit, and that is all that is said.
   {
-    const std::unique_ptr<char[]> shorter(new char[static_cast<std::size_t>(length) - 1]);
+    const std::unique_ptr<char[]> shorter(new char[length - 1]);
     const platform::TrapsGuard traps(platform::Traps::on);
-    const std::int64_t cut = formatWithLayout(compiled, items, shorter.get(), static_cast<std::size_t>(length) - 1);
-    require(cut == -kLayoutTooLarge, "records one byte longer than the buffer are refused");
+    std::size_t cutLength = 0;
+    const FailureCode cut = formatWithLayout(compiled, items, shorter.get(), length - 1, &cutLength);
+    require(cut == FailureCode::layoutTooLarge, "records one byte longer than the buffer are refused");
   }
 
-  int failure = 0;
+  FailureCode failure = FailureCode::none;
   const std::string written = writeToFile(compiled, items, &failure);
-  require(failure == 0, "the file sink failed where the buffer sink did not");
+  require(failure == FailureCode::none, "the file sink failed where the buffer sink did not");
   require(written == records, "the file sink wrote other bytes than the buffer sink");
   return 0;
 }

@@ -1,5 +1,5 @@
 // Any bytes as the problem data file and as a plot script. The free-form reader
-// must end every input with a value or one of its failure numbers, never touch a
+// must end every input with a value or one of its failures, never touch a
 // byte outside its work area or its targets, never hang and never trap; and what
 // it reads must not depend on how many bytes each system read hands out.
 #include <algorithm>
@@ -12,14 +12,15 @@
 
 #include "fuzz_support.h"
 #include "outputs/outputs.h"
-#include "run/value_reader.h"
+#include "run/problem_data_file.h"
 #include "run/run_labels.h"
+#include "textio/value_reader.h"
 
 namespace zandovir::fuzz {
 namespace {
 
 struct Outcome {
-  int failure = 0;  // 0 or the failure number of the read that failed
+  FailureCode failure = FailureCode::none;  // or the failure of the read that failed
   int reads = 0;    // read operations that completed
   ProblemData data;
   std::uint64_t position = 0;
@@ -36,16 +37,23 @@ bool sameData(const ProblemData& a, const ProblemData& b) {
   return a.nodeCount == b.nodeCount && std::memcmp(a.title, b.title, sizeof a.title) == 0;
 }
 
-bool isReaderFailure(int number) {
+bool isReaderFailure(FailureCode failure) {
   constexpr FailureCode kReaderFailures[] = {
-      FailureCode::readPastEnd,         FailureCode::integerOutOfRange,      FailureCode::integerBadCharacter,
-      FailureCode::realOutOfRange,      FailureCode::realInvalid,            FailureCode::basedIntegerSecondSign,
-      FailureCode::basedIntegerBadBase, FailureCode::repeatCountZero,        FailureCode::repeatCountTwice,
-      FailureCode::quotedNumber};
+      FailureCode::readPastEnd,         FailureCode::integerOutOfRange, FailureCode::integerBadCharacter,
+      FailureCode::realOutOfRange,      FailureCode::realInvalid,       FailureCode::basedIntegerSecondSign,
+      FailureCode::basedIntegerBadBase, FailureCode::repeatCountZero,   FailureCode::repeatCountTwice,
+      FailureCode::quotedNumber,        FailureCode::repeatCountNotInteger};
   for (const FailureCode code : kReaderFailures) {
-    if (number == failureNumber(code)) return true;
+    if (failure == code) return true;
   }
   return false;
+}
+
+// The failure readProblemData reports where a scan of the same bytes failed: the end
+// of the data is told as which value is missing, or the quote left open.
+bool sameDataFileFailure(FailureCode reported, FailureCode scanned) {
+  if (scanned != FailureCode::readPastEnd) return reported == scanned;
+  return reported == FailureCode::dataFileEndsBeforeValue || reported == FailureCode::dataFileEndsInQuotes;
 }
 
 // A read operation leaves the file at the start of a record: after an LF, or at the
@@ -86,10 +94,10 @@ Outcome scanTen(const std::string& bytes, std::size_t chunk) {
     const std::size_t to = static_cast<std::size_t>(std::min<std::uint64_t>(end, bytes.size()));
     return bytes.find('(', from) < to;
   };
-  auto step = [&](int failure, bool text = false) {
-    if (outcome.failure != 0) return;
-    if (failure != 0) {
-      require(isReaderFailure(failure), "a failure number the reader does not give");
+  auto step = [&](FailureCode failure, bool text = false) {
+    if (outcome.failure != FailureCode::none) return;
+    if (failure != FailureCode::none) {
+      require(isReaderFailure(failure), "a failure the reader does not give");
       outcome.failure = failure;
       return;
     }
@@ -103,9 +111,9 @@ Outcome scanTen(const std::string& bytes, std::size_t chunk) {
                      &outcome.data.conductivity, &outcome.data.heatSource,           &outcome.data.expansionCoefficient,
                      &outcome.data.youngsModulus, &outcome.data.sectionArea};
   for (double* target : reals) {
-    if (outcome.failure == 0) step(scanReal(file, target));
+    if (outcome.failure == FailureCode::none) step(scanReal(file, target));
   }
-  if (outcome.failure == 0) step(scanText(file, title.get(), 100), true);
+  if (outcome.failure == FailureCode::none) step(scanText(file, title.get(), 100), true);
   std::memcpy(outcome.data.title, title.get(), 100);
   outcome.position = logicalPosition(file);
   closeTextFile(file);
@@ -117,26 +125,26 @@ void checkProblemData(const std::string& bytes, const Outcome& scanned) {
   resetMemoryDisk();
   memoryDisk().files["dados.ent"] = bytes;
   ProblemData data;
-  int failure = 0;
+  FailureCode failure = FailureCode::none;
   try {
     const platform::TrapsGuard traps(platform::Traps::on);
     data = readProblemData(workFile());
   } catch (const Reported& report) {
-    failure = report.number;
+    failure = report.code;
     require(report.letter == 'F' && report.kind == StatementKind::read, "a reader failure of kind READ");
   }
   closeLeftOpenFiles();
   require(memoryDisk().files["dados.ent"] == bytes, "the problem data file was changed");
-  if (scanned.failure != 0) {
-    require(failure == scanned.failure, "readProblemData and the scans disagree on the failure");
+  if (scanned.failure != FailureCode::none) {
+    require(sameDataFileFailure(failure, scanned.failure), "readProblemData and the scans disagree on the failure");
     return;
   }
   const std::int32_t n = scanned.data.nodeCount;
   if (n == 2 || n <= 0) {
-    require(failure == failureNumber(FailureCode::tooFewNodes), "a node count below 3 is refused");
+    require(failure == FailureCode::tooFewNodes, "a node count below 3 is refused");
     return;
   }
-  require(failure == 0, "readProblemData failed where the scans did not");
+  require(failure == FailureCode::none, "readProblemData failed where the scans did not");
   require(sameData(data, scanned.data), "readProblemData and the scans disagree on the values");
 }
 
@@ -161,22 +169,22 @@ void checkPlotScript(const std::string& bytes, std::size_t chunk) {
   memoryDisk().chunk = chunk;
   RunLabels labels{};
   assignField(labels.caseLabel, sizeof labels.caseLabel, "Caso (1/2/2024)", 15);
-  int failure = 0;
+  FailureCode failure = FailureCode::none;
   try {
     const platform::TrapsGuard traps(platform::Traps::on);
     refreshPlotScript(workFile(), "T.gnu", labels);
   } catch (const Reported& report) {
-    failure = report.number;
+    failure = report.code;
   }
   closeLeftOpenFiles();
   const std::string& after = memoryDisk().files["T.gnu"];
   const std::size_t kept = afterRecords(bytes, 6);
   if (kept == SIZE_MAX) {
-    require(failure == failureNumber(FailureCode::readPastEnd), "a script of fewer than six records ends at the end of the file");
+    require(failure == FailureCode::plotScriptTooShort, "a script of fewer than six records is refused as too short");
     require(after == bytes, "a short script is left as it was");
     return;
   }
-  require(failure == 0, "a script of six records or more is refreshed");
+  require(failure == FailureCode::none, "a script of six records or more is refreshed");
   const std::string tail = "set title '" + std::string(labels.caseLabel, sizeof labels.caseLabel) + "\r\nreplot\r\n";
   const std::string user = bytes.substr(0, kept);
   // After a last record without LF the new records may start with a record end.

@@ -5,8 +5,8 @@
 
 #include "outputs/outputs.h"
 #include "platform/platform.h"
+#include "run/problem_data_file.h"
 #include "run/run_labels.h"
-#include "run/value_reader.h"
 #include "solver/fields.h"
 #include "solver/solve_case.h"
 #include "textio/failure.h"

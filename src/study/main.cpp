@@ -7,8 +7,8 @@
 
 #include "outputs/outputs.h"
 #include "platform/platform.h"
+#include "run/problem_data_file.h"
 #include "run/run_sequence.h"
-#include "run/value_reader.h"
 #include "solver/solve_case.h"
 #include "study/arguments.h"
 #include "study/convergence.h"

@@ -99,7 +99,7 @@ void showCloseFailure(const TextFile& file, platform::SysError error) {
   char message[1024];
   char text[2048];
   composeFailureMessage(code, FailureDetail{file.name, error}, message, sizeof message);
-  composeFailureText(FailureReport{entry.letter, entry.number, entry.kind, message}, text, sizeof text);
+  composeFailureText(FailureReport{entry.letter, entry.number, entry.kind, message, nullptr, code}, text, sizeof text);
   platform::showFailureBox("run-time error ", text);
 }
 
@@ -202,7 +202,7 @@ void reportFailure(FailureCode code, const FailureDetail& detail) {
   char cause[512] = {};
   const bool explained = gExplainer != nullptr && (entry.kind == StatementKind::math || entry.kind == StatementKind::none);
   if (explained) gExplainer(code, cause, sizeof cause);
-  const FailureReport report{entry.letter, entry.number, entry.kind, message, explained ? cause : nullptr};
+  const FailureReport report{entry.letter, entry.number, entry.kind, message, explained ? cause : nullptr, code};
   if (gInterceptor != nullptr) {
     gInterceptor(report);
   }

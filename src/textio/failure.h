@@ -17,6 +17,9 @@ struct FailureReport {
   // Arithmetic and storage reports: a line after the prescribed ones, in plain
   // words, saying where the run was and which values led there; null for none.
   const char* cause = nullptr;
+  // The failure the report shows, for an interceptor that tells two failures of
+  // one number apart.
+  FailureCode code = FailureCode::none;
 };
 
 // What a report says beyond its code: the placeholders of the table's messages.

@@ -8,6 +8,7 @@
 namespace zandovir {
 namespace {
 
+constexpr FailureCode kOk = FailureCode::none;
 constexpr int kMaxGroupDepth = 16;
 // Nested repeat counts can ask for more steps than any record needs (16 levels of
 // 9 already make 10^15), many of them writing nothing; a write operation that runs
@@ -48,10 +49,10 @@ struct Parser {
 };
 
 // Appends one step; fails when the layout has all the steps it may have.
-int addStep(CompiledLayout* out, StepKind kind, std::int32_t a, std::int32_t b) {
-  if (out->stepCount >= CompiledLayout::kMaxSteps) return kLayoutTooLarge;
+FailureCode addStep(CompiledLayout* out, StepKind kind, std::int32_t a, std::int32_t b) {
+  if (out->stepCount >= CompiledLayout::kMaxSteps) return FailureCode::layoutTooLarge;
   out->steps[out->stepCount++] = LayoutStep{kind, a, b};
-  return kLayoutOk;
+  return kOk;
 }
 
 // The layout being compiled: the text still to read, the steps so far and the
@@ -66,35 +67,35 @@ struct LayoutCompiler {
 
 // ")": closes the innermost group, or (*layoutEnd) the outer parentheses.
 // Precondition: the parser stands on the ")".
-int closeGroup(LayoutCompiler& c, bool* layoutEnd) {
+FailureCode closeGroup(LayoutCompiler& c, bool* layoutEnd) {
   ++c.p.at;
   if (c.depth == 0) {
     *layoutEnd = true;  // nothing after it counts
-    return kLayoutOk;
+    return kOk;
   }
   const int start = c.openGroups[--c.depth];
   const int index = c.out->stepCount;
-  if (const int error = addStep(c.out, StepKind::groupEnd, 0, start); error != kLayoutOk) return error;
+  if (const FailureCode error = addStep(c.out, StepKind::groupEnd, 0, start); error != kOk) return error;
   c.out->steps[start].b = index;
   c.expectItem = false;
-  return kLayoutOk;
+  return kOk;
 }
 
 // A literal through its closing apostrophe or quote (two in a row stand for one),
 // its bytes kept with the layout. Precondition: the parser stands on the opening one.
-int compileLiteral(LayoutCompiler& c) {
+FailureCode compileLiteral(LayoutCompiler& c) {
   Parser& p = c.p;
   CompiledLayout* out = c.out;
   const char quote = p.text[p.at++];
   const int offset = out->literalBytes;
   for (;;) {
-    if (p.at >= p.length) return kLayoutOpenLiteral;
+    if (p.at >= p.length) return FailureCode::layoutOpenLiteral;
     const char ch = p.text[p.at++];
     if (ch == quote) {
       if (p.at >= p.length || p.text[p.at] != quote) break;
       ++p.at;
     }
-    if (out->literalBytes >= CompiledLayout::kMaxLiteralBytes) return kLayoutTooLarge;
+    if (out->literalBytes >= CompiledLayout::kMaxLiteralBytes) return FailureCode::layoutTooLarge;
     out->literals[out->literalBytes++] = ch;
   }
   c.expectItem = false;
@@ -103,25 +104,25 @@ int compileLiteral(LayoutCompiler& c) {
 
 // The count in front of an element: a repeat count, or a signed scale factor that P
 // must follow; *count stays -1 without one.
-int takePrefix(LayoutCompiler& c, std::int32_t* count, bool* negative) {
+FailureCode takePrefix(LayoutCompiler& c, std::int32_t* count, bool* negative) {
   const char first = upper(c.p.peek());
   if (first == '-' || first == '+') {
     *negative = first == '-';
     ++c.p.at;
-    if (!c.p.number(count)) return kLayoutBadCharacter;
-    if (upper(c.p.peek()) != 'P') return kLayoutBadCharacter;
+    if (!c.p.number(count)) return FailureCode::layoutBadCharacter;
+    if (upper(c.p.peek()) != 'P') return FailureCode::layoutBadCharacter;
   } else if (isDigit(first)) {
     c.p.number(count);
   }
-  return kLayoutOk;
+  return kOk;
 }
 
 // "(" after its optional count (at least 1): opens a group, repeated count times.
 // Precondition: the parser stands on the "(".
-int openGroup(LayoutCompiler& c, std::int32_t count) {
+FailureCode openGroup(LayoutCompiler& c, std::int32_t count) {
   ++c.p.at;
-  if (c.depth >= kMaxGroupDepth) return kLayoutTooDeep;
-  if (count == 0) return kLayoutBadCharacter;
+  if (c.depth >= kMaxGroupDepth) return FailureCode::layoutTooDeep;
+  if (count == 0) return FailureCode::layoutBadCharacter;
   if (c.depth == 0) c.out->reversionStep = c.out->stepCount;
   c.openGroups[c.depth++] = c.out->stepCount;
   c.expectItem = true;
@@ -129,45 +130,45 @@ int openGroup(LayoutCompiler& c, std::int32_t count) {
 }
 
 // Tn: tab to column n (n >= 1). Precondition: the parser stands on the T.
-int compileTab(LayoutCompiler& c) {
+FailureCode compileTab(LayoutCompiler& c) {
   ++c.p.at;
   std::int32_t column = 0;
-  if (!c.p.number(&column)) return kLayoutBadCharacter;
-  if (column == 0) return kLayoutTabToZero;
+  if (!c.p.number(&column)) return FailureCode::layoutBadCharacter;
+  if (column == 0) return FailureCode::layoutTabToZero;
   c.expectItem = false;
   return addStep(c.out, StepKind::tab, column, 0);
 }
 
 // A or Aw (w >= 1): a text field. Precondition: the parser stands on the A.
-int compileTextField(LayoutCompiler& c) {
+FailureCode compileTextField(LayoutCompiler& c) {
   ++c.p.at;
   std::int32_t width = -1;
-  if (isDigit(c.p.peek()) && !c.p.number(&width)) return kLayoutBadCharacter;
-  if (width == 0) return kLayoutBadCharacter;
+  if (isDigit(c.p.peek()) && !c.p.number(&width)) return FailureCode::layoutBadCharacter;
+  if (width == 0) return FailureCode::layoutBadCharacter;
   c.out->hasDataStep = true;
   c.expectItem = false;
   return addStep(c.out, StepKind::textField, width, 0);
 }
 
 // Ew.d (w >= 1): an exponent field. Precondition: the parser stands on the E.
-int compileExponentField(LayoutCompiler& c) {
+FailureCode compileExponentField(LayoutCompiler& c) {
   ++c.p.at;
   std::int32_t width = 0;
   std::int32_t digits = 0;
-  if (!c.p.number(&width) || width == 0) return kLayoutBadCharacter;
-  if (c.p.peek() != '.') return kLayoutBadCharacter;
+  if (!c.p.number(&width) || width == 0) return FailureCode::layoutBadCharacter;
+  if (c.p.peek() != '.') return FailureCode::layoutBadCharacter;
   ++c.p.at;
-  if (!c.p.number(&digits)) return kLayoutBadCharacter;
+  if (!c.p.number(&digits)) return FailureCode::layoutBadCharacter;
   c.out->hasDataStep = true;
   c.expectItem = false;
   return addStep(c.out, StepKind::exponentField, width, digits);
 }
 
 // One element with its prefix: a group, nX, kP, or (without a count) T, A, E.
-int compileElement(LayoutCompiler& c) {
+FailureCode compileElement(LayoutCompiler& c) {
   std::int32_t count = -1;
   bool negative = false;
-  if (const int error = takePrefix(c, &count, &negative); error != kLayoutOk) return error;
+  if (const FailureCode error = takePrefix(c, &count, &negative); error != kOk) return error;
   const char letter = upper(c.p.peek());
   if (letter == '(') return openGroup(c, count);
   if (letter == 'X') {
@@ -177,15 +178,15 @@ int compileElement(LayoutCompiler& c) {
   }
   if (letter == 'P') {
     ++c.p.at;
-    if (count < 0) return kLayoutBadCharacter;
+    if (count < 0) return FailureCode::layoutBadCharacter;
     c.expectItem = true;  // 1PE24.15 needs no comma
     return addStep(c.out, StepKind::scale, negative ? -count : count, 0);
   }
-  if (count >= 0) return kLayoutBadCharacter;  // repeat counts on single fields are not supported
+  if (count >= 0) return FailureCode::layoutBadCharacter;  // repeat counts on single fields are not supported
   if (letter == 'T') return compileTab(c);
   if (letter == 'A') return compileTextField(c);
   if (letter == 'E') return compileExponentField(c);
-  return kLayoutBadCharacter;
+  return FailureCode::layoutBadCharacter;
 }
 
 }  // namespace
@@ -205,15 +206,15 @@ int compileElement(LayoutCompiler& c) {
 //
 // After an element other than a group's "(" or a scale factor, a "," or "/" must
 // come before the next one.
-int compileLayout(const char* layout, std::size_t length, CompiledLayout* out) {
+FailureCode compileLayout(const char* layout, std::size_t length, CompiledLayout* out) {
   *out = CompiledLayout{};
   LayoutCompiler c{Parser{layout, length}, out};
-  if (c.p.peek() != '(') return kLayoutNoOpening;
+  if (c.p.peek() != '(') return FailureCode::layoutNoOpening;
   ++c.p.at;
   for (;;) {
-    if (c.p.atEnd()) return kLayoutUnbalanced;
+    if (c.p.atEnd()) return FailureCode::layoutUnbalanced;
     const char next = upper(c.p.peek());
-    int error = kLayoutOk;
+    FailureCode error = kOk;
     if (next == ',') {
       ++c.p.at;
       c.expectItem = true;
@@ -226,13 +227,13 @@ int compileLayout(const char* layout, std::size_t length, CompiledLayout* out) {
       c.expectItem = true;
       error = addStep(out, StepKind::recordEnd, 0, 0);
     } else if (!c.expectItem) {
-      return kLayoutBadCharacter;
+      return FailureCode::layoutBadCharacter;
     } else if (next == '\'' || next == '"') {
       error = compileLiteral(c);
     } else {
       error = compileElement(c);
     }
-    if (error != kLayoutOk) return error;
+    if (error != kOk) return error;
   }
   return addStep(out, StepKind::layoutEnd, 0, 0);
 }
@@ -320,12 +321,12 @@ struct Writer {
   }
 
   // Executes control steps from pc until a data step (left unexecuted, pc on it) or
-  // the layout end. Returns 0 or a failure number.
-  int runControls() {
+  // the layout end. Returns none or the failure.
+  FailureCode runControls() {
     controlSteps = 0;
     for (;;) {
       const LayoutStep& step = layout.steps[pc];
-      if (++controlSteps > kMaxControlSteps) return kLayoutTooLarge;
+      if (++controlSteps > kMaxControlSteps) return FailureCode::layoutTooLarge;
       switch (step.kind) {
         case StepKind::groupStart:
           stack[depth++] = Open{pc, step.a};
@@ -342,7 +343,7 @@ struct Writer {
           break;
         }
         case StepKind::recordEnd:
-          if (!recordEnd()) return kLayoutTooLarge;
+          if (!recordEnd()) return FailureCode::layoutTooLarge;
           ++pc;
           break;
         case StepKind::moveRight:
@@ -356,7 +357,7 @@ struct Writer {
           break;
         }
         case StepKind::literal:
-          if (!emit(layout.literals + step.a, static_cast<std::size_t>(step.b))) return kLayoutTooLarge;
+          if (!emit(layout.literals + step.a, static_cast<std::size_t>(step.b))) return FailureCode::layoutTooLarge;
           ++pc;
           break;
         case StepKind::scale:
@@ -366,79 +367,68 @@ struct Writer {
         case StepKind::textField:
         case StepKind::exponentField:
         case StepKind::layoutEnd:
-          return kLayoutOk;
+          return kOk;
       }
     }
   }
 
-  int writeItem(const LayoutStep& step, const LayoutItem& item) {
+  FailureCode writeItem(const LayoutStep& step, const LayoutItem& item) {
     if (step.kind == StepKind::textField) {
-      if (item.kind != LayoutItem::Kind::text) return kLayoutItemMismatch;
+      if (item.kind != LayoutItem::Kind::text) return FailureCode::layoutItemMismatch;
       const std::size_t length = item.length;
-      if (step.a < 0) return emit(item.text, length) ? kLayoutOk : kLayoutTooLarge;
+      if (step.a < 0) return emit(item.text, length) ? kOk : FailureCode::layoutTooLarge;
       const std::size_t width = static_cast<std::size_t>(step.a);
       if (width >= length) {
         // Right-aligned: the blanks go in front of the text.
-        if (width > length && !emitBlanks(width - length)) return kLayoutTooLarge;
-        return emit(item.text, length) ? kLayoutOk : kLayoutTooLarge;
+        if (width > length && !emitBlanks(width - length)) return FailureCode::layoutTooLarge;
+        return emit(item.text, length) ? kOk : FailureCode::layoutTooLarge;
       }
-      return emit(item.text, width) ? kLayoutOk : kLayoutTooLarge;
+      return emit(item.text, width) ? kOk : FailureCode::layoutTooLarge;
     }
-    if (item.kind != LayoutItem::Kind::real) return kLayoutItemMismatch;
+    if (item.kind != LayoutItem::Kind::real) return FailureCode::layoutItemMismatch;
     char field[256];
     const int width = step.a;
     if (width == 24 && step.b == 15 && scale == 1) {
       formatE24_15(item.value, field);
-      return emit(field, 24) ? kLayoutOk : kLayoutTooLarge;
+      return emit(field, 24) ? kOk : FailureCode::layoutTooLarge;
     }
     if (width <= static_cast<int>(sizeof field)) {
       const std::size_t count = formatExponentField(item.value, width, step.b, scale, field);
-      return emit(field, count) ? kLayoutOk : kLayoutTooLarge;
+      return emit(field, count) ? kOk : FailureCode::layoutTooLarge;
     }
     // A field wider than the scratch area: its leading part is blanks or asterisks.
     const std::size_t count = formatExponentField(item.value, static_cast<int>(sizeof field), step.b, scale, field);
     if (field[0] == '*') {
       for (int i = 0; i < width; ++i) {
-        if (!emit("*", 1)) return kLayoutTooLarge;
+        if (!emit("*", 1)) return FailureCode::layoutTooLarge;
       }
-      return kLayoutOk;
+      return kOk;
     }
-    if (!emitBlanks(static_cast<std::size_t>(width) - count)) return kLayoutTooLarge;
-    return emit(field, count) ? kLayoutOk : kLayoutTooLarge;
+    if (!emitBlanks(static_cast<std::size_t>(width) - count)) return FailureCode::layoutTooLarge;
+    return emit(field, count) ? kOk : FailureCode::layoutTooLarge;
   }
 
-  int run(std::span<const LayoutItem> items) {
+  FailureCode run(std::span<const LayoutItem> items) {
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (int error = runControls(); error != kLayoutOk) return error;
+      if (const FailureCode error = runControls(); error != kOk) return error;
       if (layout.steps[pc].kind == StepKind::layoutEnd) {
-        if (!layout.hasDataStep) return kLayoutNoDataStep;
-        if (!recordEnd()) return kLayoutTooLarge;
+        if (!layout.hasDataStep) return FailureCode::layoutNoDataStep;
+        if (!recordEnd()) return FailureCode::layoutTooLarge;
         pc = layout.reversionStep;
         depth = 0;
-        if (int error = runControls(); error != kLayoutOk) return error;
+        if (const FailureCode error = runControls(); error != kOk) return error;
         // The data steps may all stand before the reversion point: then nothing
         // after it can take the item, however often the layout is run again.
-        if (layout.steps[pc].kind == StepKind::layoutEnd) return kLayoutNoDataStep;
+        if (layout.steps[pc].kind == StepKind::layoutEnd) return FailureCode::layoutNoDataStep;
       }
       const LayoutStep& step = layout.steps[pc];
-      if (int error = writeItem(step, items[i]); error != kLayoutOk) return error;
+      if (const FailureCode error = writeItem(step, items[i]); error != kOk) return error;
       ++pc;
     }
-    if (int error = runControls(); error != kLayoutOk) return error;
-    return recordEnd() ? kLayoutOk : kLayoutTooLarge;
+    if (const FailureCode error = runControls(); error != kOk) return error;
+    return recordEnd() ? kOk : FailureCode::layoutTooLarge;
   }
 };
-
-// The table's code of a layout failure number.
-FailureCode layoutFailureCode(int number) {
-  for (int code = static_cast<int>(FailureCode::layoutNoOpening);
-       code <= static_cast<int>(FailureCode::layoutTooLarge); ++code) {
-    if (failureNumber(static_cast<FailureCode>(code)) == number) return static_cast<FailureCode>(code);
-  }
-  return FailureCode::layoutTooLarge;
-}
-
-[[noreturn]] void failLayout(int number) { reportFailure(layoutFailureCode(number)); }
 
 }  // namespace
 
@@ -451,26 +441,26 @@ std::size_t formatThreeFieldRow(double first, double second, double third, char*
   return kThreeFieldRowBytes;
 }
 
-std::int64_t formatWithLayout(const CompiledLayout& layout, std::span<const LayoutItem> items, char* out,
-                              std::size_t capacity) {
+FailureCode formatWithLayout(const CompiledLayout& layout, std::span<const LayoutItem> items, char* out,
+                             std::size_t capacity, std::size_t* length) {
   BufferSink sink{out, capacity};
   Writer<BufferSink> writer{layout, sink};
-  const int error = writer.run(items);
-  if (error != kLayoutOk) return -static_cast<std::int64_t>(error);
-  return static_cast<std::int64_t>(sink.used);
+  const FailureCode error = writer.run(items);
+  *length = error == kOk ? sink.used : 0;
+  return error;
 }
 
 void writeCompiled(TextFile& file, const CompiledLayout& layout, std::span<const LayoutItem> items) {
   FileSink sink{&file};
   Writer<FileSink> writer{layout, sink};
-  if (const int error = writer.run(items); error != kLayoutOk) failLayout(error);
+  if (const FailureCode error = writer.run(items); error != kOk) reportFailure(error);
 }
 
 void writeWithLayout(TextFile& file, const char* layout, std::span<const LayoutItem> items) {
   // Compiled at each call: a run writes with ten layouts in all, a few microseconds.
   CompiledLayout compiled;
-  if (const int error = compileLayout(layout, std::strlen(layout), &compiled); error != kLayoutOk) {
-    failLayout(error);
+  if (const FailureCode error = compileLayout(layout, std::strlen(layout), &compiled); error != kOk) {
+    reportFailure(error);
   }
   writeCompiled(file, compiled, items);
 }

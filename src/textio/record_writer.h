@@ -44,30 +44,23 @@ struct CompiledLayout {
   int literalBytes = 0;
 };
 
-// Layout failures (reported with kind WRITE), as numbers of the failure table; 0 is
-// success.
-enum LayoutFailure : int {
-  kLayoutOk = 0,
-  kLayoutNoOpening = failureNumber(FailureCode::layoutNoOpening),        // does not start with "("
-  kLayoutUnbalanced = failureNumber(FailureCode::layoutUnbalanced),      // a parenthesis without its partner
-  kLayoutTabToZero = failureNumber(FailureCode::layoutTabToZero),        // T0
-  kLayoutTooDeep = failureNumber(FailureCode::layoutTooDeep),            // more than 16 nested groups
-  kLayoutOpenLiteral = failureNumber(FailureCode::layoutOpenLiteral),    // a literal without its closing apostrophe
-  kLayoutBadCharacter = failureNumber(FailureCode::layoutBadCharacter),  // a character that belongs to no layout element
-  kLayoutItemMismatch = failureNumber(FailureCode::layoutItemMismatch),  // an item of the wrong kind for its field
-  kLayoutNoDataStep = failureNumber(FailureCode::layoutNoDataStep),      // items left over and no data step to take them
-  kLayoutTooLarge = failureNumber(FailureCode::layoutTooLarge),          // more steps or literal bytes than a layout may have
-};
+// The layout failures are the table's codes layoutNoOpening to layoutTooLarge
+// (reported with kind WRITE): no "(" first, a parenthesis without its partner, T0,
+// more than 16 nested groups, a literal without its closing apostrophe, a character
+// of no layout element, an item of the wrong kind for its field, items left over
+// with no data step to take them, and more steps, literal bytes or control steps
+// than a layout may have.
 
 // Compiles `layout` up to the parenthesis that closes its first "("; what follows
-// is ignored. Returns 0 or a layout failure number.
-int compileLayout(const char* layout, std::size_t length, CompiledLayout* out);
+// is ignored. Returns FailureCode::none or a layout failure.
+FailureCode compileLayout(const char* layout, std::size_t length, CompiledLayout* out);
 
 // Formats the records of one write operation into out[0..capacity), CR LF after
-// each; returns the number of bytes, or -failure (also -kLayoutTooLarge when the
-// records do not fit). Never allocates.
-std::int64_t formatWithLayout(const CompiledLayout& layout, std::span<const LayoutItem> items,
-                              char* out, std::size_t capacity);
+// each, and sets *length to their bytes; returns FailureCode::none or a layout
+// failure (layoutTooLarge also when the records do not fit), *length then 0.
+// Never allocates.
+FailureCode formatWithLayout(const CompiledLayout& layout, std::span<const LayoutItem> items, char* out,
+                             std::size_t capacity, std::size_t* length);
 
 // The bytes of one row of three exponent fields: 72 columns and CR LF.
 inline constexpr std::size_t kThreeFieldRowBytes = 74;

@@ -65,7 +65,7 @@ TEST(ProgramLayouts, CompiledRowEqualsTheInterpretedRowLayout) {
   SCOPED_TRACE(test::seedNote(seed));
   std::mt19937_64 random(seed);
   CompiledLayout compiled;
-  ASSERT_EQ(compileLayout(kRowLayout, std::strlen(kRowLayout), &compiled), 0);
+  ASSERT_EQ(compileLayout(kRowLayout, std::strlen(kRowLayout), &compiled), FailureCode::none);
   for (int i = 0; i < 20000; ++i) {
     double v[3];
     for (double& value : v) {
@@ -75,9 +75,10 @@ TEST(ProgramLayouts, CompiledRowEqualsTheInterpretedRowLayout) {
     const LayoutItem items[] = {real(v[0]), real(v[1]), real(v[2])};
     char interpreted[256];
     char direct[74];
-    const std::int64_t length = formatWithLayout(compiled, items, interpreted, sizeof interpreted);
+    std::size_t length = 0;
+    ASSERT_EQ(formatWithLayout(compiled, items, interpreted, sizeof interpreted, &length), FailureCode::none);
     ASSERT_EQ(formatThreeFieldRow(v[0], v[1], v[2], direct), 74u);
-    ASSERT_EQ(std::string(interpreted, static_cast<std::size_t>(length)), std::string(direct, 74))
+    ASSERT_EQ(std::string(interpreted, length), std::string(direct, 74))
         << std::hexfloat << "values " << v[0] << " " << v[1] << " " << v[2];
   }
 }

@@ -16,12 +16,13 @@ struct CapturedFailure {
   int number;
   StatementKind kind;
   std::string message;
+  FailureCode code = FailureCode::none;  // which failure of that number
 };
 
 // The interceptor: throws the report. Never returns.
 [[noreturn]] inline void throwCapturedFailure(const FailureReport& report) {
   throw CapturedFailure{report.letter, report.number, report.kind,
-                        report.message != nullptr ? report.message : ""};
+                        report.message != nullptr ? report.message : "", report.code};
 }
 
 // While it lives, every failure report throws a CapturedFailure; afterwards a

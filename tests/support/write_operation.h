@@ -7,19 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "support/failure_names.h"
 #include "textio/record_writer.h"
 
 namespace zandovir::test {
 
-// Formats one write operation; a failure comes back as "FAIL <number>".
+// What run() gives for a failed write operation: "FAIL " and the code's name.
+inline std::string failed(FailureCode code) { return std::string("FAIL ") + failureName(code); }
+
+// Formats one write operation; a failure comes back as failed(code).
 inline std::string run(const std::string& layout, const std::vector<LayoutItem>& items) {
   CompiledLayout compiled;
-  const int error = compileLayout(layout.data(), layout.size(), &compiled);
-  if (error != 0) return "FAIL " + std::to_string(error);
+  const FailureCode error = compileLayout(layout.data(), layout.size(), &compiled);
+  if (error != FailureCode::none) return failed(error);
   char out[4096];
-  const std::int64_t length = formatWithLayout(compiled, items, out, sizeof out);
-  if (length < 0) return "FAIL " + std::to_string(-length);
-  return std::string(out, static_cast<std::size_t>(length));
+  std::size_t length = 0;
+  const FailureCode formatError = formatWithLayout(compiled, items, out, sizeof out, &length);
+  if (formatError != FailureCode::none) return failed(formatError);
+  return std::string(out, length);
 }
 
 inline LayoutItem text(const std::string& s) { return LayoutItem::ofText(s.data(), s.size()); }

@@ -1,5 +1,5 @@
 // The one table of failures: every entry well formed, the placeholders filled from
-// the report's detail, and the numbers the callers see taken from the table.
+// the report's detail, and the letter and number of a report taken from the table.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -8,7 +8,6 @@
 
 #include "textio/failure.h"
 #include "textio/failure_codes.h"
-#include "textio/record_writer.h"
 
 namespace zandovir {
 namespace {
@@ -155,16 +154,12 @@ TEST(FailureTable, TheReportTextCarriesTheTablesLetterAndNumber) {
   EXPECT_STREQ(text, "F6422: WRITE() - cannot write file s.dat: the disk is full");
 }
 
-TEST(FailureTable, TheRecordWritersNumbersAreTheTables) {
-  const std::pair<int, FailureCode> pairs[] = {
-      {kLayoutNoOpening, FailureCode::layoutNoOpening},       {kLayoutUnbalanced, FailureCode::layoutUnbalanced},
-      {kLayoutTabToZero, FailureCode::layoutTabToZero},       {kLayoutTooDeep, FailureCode::layoutTooDeep},
-      {kLayoutOpenLiteral, FailureCode::layoutOpenLiteral},   {kLayoutBadCharacter, FailureCode::layoutBadCharacter},
-      {kLayoutItemMismatch, FailureCode::layoutItemMismatch}, {kLayoutNoDataStep, FailureCode::layoutNoDataStep},
-      {kLayoutTooLarge, FailureCode::layoutTooLarge}};
-  for (const auto& [number, code] : pairs) {
-    EXPECT_EQ(number, failureNumber(code));
-    EXPECT_EQ(failureEntry(code).kind, StatementKind::write);
+TEST(FailureTable, TheRecordWritersFailuresAreWriteFailures) {
+  for (int code = static_cast<int>(FailureCode::layoutNoOpening); code <= static_cast<int>(FailureCode::layoutTooLarge);
+       ++code) {
+    const FailureEntry& entry = failureEntry(static_cast<FailureCode>(code));
+    EXPECT_EQ(entry.letter, 'F') << code;
+    EXPECT_EQ(entry.kind, StatementKind::write) << code;
   }
   EXPECT_EQ(failureNumber(FailureCode::none), 0);
 }

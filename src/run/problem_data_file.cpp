@@ -1,0 +1,151 @@
+// The problem data file: its ten values read with the free-form reader, where each
+// stood, and the failures that name a value of it.
+#include "run/problem_data_file.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+#include "textio/failure.h"
+#include "textio/text_file.h"
+#include "textio/value_reader.h"
+
+namespace zandovir {
+
+// A value's origin keeps what the reader saw of it.
+static_assert(sizeof ValueOrigin{}.lineText == kKeptLineBytes, "an origin keeps the line the reader keeps");
+static_assert(sizeof ValueOrigin{}.written <= kShownValueBytes, "an origin keeps no more of a value than the reader");
+
+namespace {
+
+// Lines holding more than blanks from the one where a failed value stands to the
+// end of the file, that one included. A read that fails only ends the count.
+int linesFromHere(TextFile& file, const ValueSeen& seen) {
+  int lines = 1;
+  bool blank = seen.endedAtRecordEnd;  // else the rest of the value's own line comes first
+  for (;;) {
+    unsigned char c = 0;
+    if (tryNextByte(file, &c) != IoStatus::ok) return lines;
+    if (c == '\n') {
+      blank = true;
+    } else if (c != ' ' && c != '\t' && c != '\r' && blank) {
+      ++lines;
+      blank = false;
+    }
+  }
+}
+
+// A value that cannot be read where fewer lines are left than values (the title
+// included): most often a line above is missing, and the next value, the title
+// above all, has moved up into its place.
+const char* missingLineNote(TextFile& file, FailureCode failure, const ValueSeen& seen, DataValue value) {
+  const bool refused = failure == FailureCode::quotedNumber || failure == FailureCode::realInvalid ||
+                       failure == FailureCode::realOutOfRange || failure == FailureCode::integerBadCharacter ||
+                       failure == FailureCode::integerOutOfRange || failure == FailureCode::repeatCountNotInteger;
+  if (!refused || value == DataValue::title) return nullptr;
+  const int valuesLeft = static_cast<int>(kDataValueCount) - static_cast<int>(value);
+  if (linesFromHere(file, seen) >= valuesLeft) return nullptr;
+  return "the file has fewer lines left than values to read, so a line is probably missing above";
+}
+
+// Where the value just read stood: its line, its text and, for a value a comma
+// ended, the whole line (trailing blanks aside).
+void keepOrigin(const ValueSeen& seen, ValueOrigin& origin) {
+  origin.line = seen.line;
+  const std::size_t written = seen.asWrittenLength < sizeof origin.written ? seen.asWrittenLength : sizeof origin.written;
+  std::memcpy(origin.written, seen.asWritten, written);
+  origin.writtenLength = static_cast<std::uint8_t>(written);
+  std::size_t lineLength = seen.lineTextLength;
+  while (lineLength > 0 && (seen.lineText[lineLength - 1] == ' ' || seen.lineText[lineLength - 1] == '\t')) --lineLength;
+  // Only a value ended by a comma has its line shown: most often a decimal comma,
+  // which makes "0,5" read as 0. A remark after a blank is the user's own.
+  const bool more = written < lineLength && seen.lineText[written] == ',' &&
+                    std::memcmp(seen.lineText, seen.asWritten, written) == 0;
+  origin.lineTextLength = more ? static_cast<std::uint8_t>(lineLength) : 0;
+  if (more) std::memcpy(origin.lineText, seen.lineText, lineLength);
+}
+
+// The end of the data during the read of a value: the report says which value is
+// missing and why.
+FailureCode endOfDataFailure(const TextFile& file, const ValueSeen& seen) {
+  if (file.created) return FailureCode::dataFileCreatedEmpty;
+  if (seen.quoted) return FailureCode::dataFileEndsInQuotes;
+  return FailureCode::dataFileEndsBeforeValue;
+}
+
+// Reads value `value` of the data file with `scan`, or ends the run with its report.
+template <typename Scan>
+void readDataValue(TextFile& file, DataValue value, DataOrigins& origins, Scan scan) {
+  const int ordinal = static_cast<int>(value) + 1;
+  ValueSeen seen;
+  seen.keepLine = true;
+  const FailureCode failure = scan(seen);
+  if (failure != FailureCode::none) {
+    const char* note = missingLineNote(file, failure, seen, value);
+    const FailureCode reported = failure == FailureCode::readPastEnd ? endOfDataFailure(file, seen) : failure;
+    reportReadFailure(file, seen, reported, ValueName{ordinal, dataValueName(value)}, note);
+  }
+  keepOrigin(seen, origins.of(value));
+}
+
+// The first line after the title that holds more than blanks; 0 when there is none.
+// A failing read only stops the search: the values are read already.
+std::uint64_t firstLineNotRead(TextFile& file) {
+  bool blank = true;
+  for (;;) {
+    unsigned char c = 0;
+    if (tryNextByte(file, &c) != IoStatus::ok) return 0;
+    if (c == '\n') {
+      blank = true;
+    } else if (c != ' ' && c != '\t' && c != '\r' && blank) {
+      return file.recordsTaken + 1;
+    }
+  }
+}
+
+}  // namespace
+
+ProblemData readProblemData(TextFile& file, DataOrigins& origins) {
+  using D = DataValue;
+  ProblemData data;
+  origins = DataOrigins{};
+  openTextFile(file, origins.fileName);
+  const auto integer = [&](std::int32_t* target) {
+    return [&file, target](ValueSeen& seen) { return scanInteger(file, target, seen); };
+  };
+  const auto real = [&](double* target) {
+    return [&file, target](ValueSeen& seen) { return scanReal(file, target, seen); };
+  };
+  readDataValue(file, D::nodeCount, origins, integer(&data.nodeCount));
+  readDataValue(file, D::length, origins, real(&data.length));
+  readDataValue(file, D::leftTemperature, origins, real(&data.leftTemperature));
+  readDataValue(file, D::rightTemperature, origins, real(&data.rightTemperature));
+  readDataValue(file, D::conductivity, origins, real(&data.conductivity));
+  readDataValue(file, D::heatSource, origins, real(&data.heatSource));
+  readDataValue(file, D::expansionCoefficient, origins, real(&data.expansionCoefficient));
+  readDataValue(file, D::youngsModulus, origins, real(&data.youngsModulus));
+  readDataValue(file, D::sectionArea, origins, real(&data.sectionArea));
+  readDataValue(file, D::title, origins, [&file, &data](ValueSeen& seen) {
+    return scanText(file, data.title, static_cast<int>(sizeof data.title), seen);
+  });
+  origins.firstLineNotRead = firstLineNotRead(file);
+  closeTextFile(file);
+  // One point still reaches the grid, where its spacing divides by zero.
+  if (data.nodeCount == 2 || data.nodeCount <= 0) {
+    char count[12];
+    const std::to_chars_result written = std::to_chars(count, count + sizeof count, data.nodeCount);
+    FailureDetail detail{file.name};
+    detail.line = origins.of(D::nodeCount).line;
+    detail.value = count;
+    detail.valueLength = static_cast<std::size_t>(written.ptr - count);
+    reportFailure(FailureCode::tooFewNodes, detail);
+  }
+  return data;
+}
+
+ProblemData readProblemData(TextFile& file) {
+  DataOrigins origins;
+  return readProblemData(file, origins);
+}
+
+}  // namespace zandovir
