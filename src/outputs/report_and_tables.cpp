@@ -62,7 +62,7 @@ namespace {
 
 // Rows laid out before any of them is written: enough that the bytes have left the
 // processor's store queue when they are copied, few enough for the stack.
-constexpr std::size_t kRowsPerBlock = 128;
+constexpr std::int32_t kRowsPerBlock = 128;
 
 }  // namespace
 
@@ -70,6 +70,7 @@ void writeResultTable(TextFile& table, const char* fileName, TextFile& report, F
                       std::span<const double> coordinates, std::span<const double> closedForm,
                       std::span<const double> numerical) {
   assert(closedForm.size() == coordinates.size() && numerical.size() == coordinates.size());
+  assert(coordinates.size() <= INT32_MAX);
   const std::size_t n = coordinates.size();
   openTextFile(table, fileName);
   writeFieldHeading(report, field);
@@ -78,12 +79,17 @@ void writeResultTable(TextFile& table, const char* fileName, TextFile& report, F
   // time; then the same bytes go to the table and to the report row by row, so that
   // both buffers fill and go out exactly as they always have.
   char block[kRowsPerBlock * kThreeFieldRowBytes];
-  for (std::size_t first = 0; first < n; first += kRowsPerBlock) {
-    const std::size_t rows = n - first < kRowsPerBlock ? n - first : kRowsPerBlock;
-    for (std::size_t i = 0; i < rows; ++i) {
-      formatThreeFieldRow(coordinates[first + i], closedForm[first + i], numerical[first + i], block + kThreeFieldRowBytes * i);
+  // 32-bit counts as the node count is: the loops compile to the tightest code.
+  const std::int32_t count = static_cast<std::int32_t>(n);
+  const double* x = coordinates.data();
+  const double* exact = closedForm.data();
+  const double* scheme = numerical.data();
+  for (std::int32_t first = 0; first < count; first += kRowsPerBlock) {
+    const std::int32_t rows = count - first < kRowsPerBlock ? count - first : kRowsPerBlock;
+    for (std::int32_t i = 0; i < rows; ++i) {
+      formatThreeFieldRow(x[first + i], exact[first + i], scheme[first + i], block + kThreeFieldRowBytes * i);
     }
-    for (std::size_t i = 0; i < rows; ++i) {
+    for (std::int32_t i = 0; i < rows; ++i) {
       putBytes(table, block + kThreeFieldRowBytes * i, kThreeFieldRowBytes);
       putBytes(report, block + kThreeFieldRowBytes * i, kThreeFieldRowBytes);
     }

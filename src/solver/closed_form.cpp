@@ -36,15 +36,20 @@ void computeClosedForm(const ProblemData& data, SolutionFields& fields) {
   // trap comes first.
   const std::span<double> squares = fields.eAnalytic;
   const bool squaresTaken = squaresWithoutErrors(fields.x.data(), n, squares.data());
+  const double* xs = fields.x.data();
+  double* temperature = fields.tAnalytic.data();
+  double* displacement = fields.uAnalytic.data();
+  double* strain = fields.eAnalytic.data();
+  double* stress = fields.sAnalytic.data();
   for (std::size_t i = 0; i < n; ++i) {
-    const double x = fields.x[i];
+    const double x = xs[i];
     const double ta = (((((length - x) * q) / (k * 2)) + ((tr - tl) / length)) * x) + tl;
-    fields.tAnalytic[i] = ta;
+    temperature[i] = ta;
     const double square = squaresTaken ? squares[i] : runPow(x, 2.0);
-    fields.uAnalytic[i] = ((((square - lengthSquared) * c2) + (((x - length) * c1) * 3)) * x) / 6;
+    displacement[i] = ((((square - lengthSquared) * c2) + (((x - length) * c1) * 3)) * x) / 6;
     const double ea = ((((square * 3) - lengthSquared) * c2) + ((((x * 2) - length) * c1) * 3)) / 6;
-    fields.eAnalytic[i] = ea;
-    fields.sAnalytic[i] = (ea - ((ta - tl) * alpha)) * modulus;
+    strain[i] = ea;
+    stress[i] = (ea - ((ta - tl) * alpha)) * modulus;
   }
   const double force = ((((((tl - tr) * 3) - ((q * lengthSquared) / (k * 2))) * area) * modulus) * alpha) / 6;
   fields.forceLeftAnalytic = force;

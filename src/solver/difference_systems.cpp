@@ -63,9 +63,12 @@ void buildGrid(const ProblemData& data, SolutionFields& fields) {
   fields.dx = data.length / static_cast<double>(n - 1);
   std::span<double> x = fields.x;
   x[0] = 0.0;
-  for (std::size_t k = 1; k + 1 < n; ++k) {
-    x[k] = static_cast<double>(k) * fields.dx;  // from its own index, never accumulated
-  }
+  // Each coordinate from its own index, never accumulated. The index counts in 32
+  // bits, as the node count does: that conversion to double vectorises.
+  const std::int32_t last = static_cast<std::int32_t>(n - 1);
+  double* coordinates = x.data();
+  const double dx = fields.dx;
+  for (std::int32_t k = 1; k < last; ++k) coordinates[k] = static_cast<double>(k) * dx;
   x[n - 1] = data.length;  // the right end itself, not (n - 1) * dx
 }
 
