@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "textio/failure.h"
@@ -46,6 +47,31 @@ std::optional<CapturedFailure> captureFailure(Body&& body) {
     return report;
   }
   return std::nullopt;
+}
+
+// The same, for tests that go on with other cases: the files the failure left open
+// are closed afterwards, so that the next case does not meet them.
+template <class Body>
+std::optional<CapturedFailure> captureFailureClosingFiles(Body&& body) {
+  std::optional<CapturedFailure> seen = test::captureFailure(std::forward<Body>(body));
+  closeAllTextFilesAtExit();
+  return seen;
+}
+
+// Bytes as a test message shows them: printable ASCII as it is, the rest as \xNN.
+inline std::string printable(std::string_view bytes) {
+  std::string out;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const unsigned char c : bytes) {
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    }
+  }
+  return out;
 }
 
 }  // namespace zandovir::test

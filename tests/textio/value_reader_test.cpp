@@ -41,28 +41,14 @@ using enum FailureCode;
 
 constexpr std::uint64_t kAnyPosition = UINT64_MAX;
 
-// Failures of the reader, as the tests see them: a failed read leaves its file
-// open, as the exit sequence would find it, and the next case must not meet it.
+// A failed read leaves its file open, as the exit sequence would find it; the next
+// case must not meet it.
 template <class Body>
 std::optional<CapturedFailure> captureFailure(Body&& body) {
-  std::optional<CapturedFailure> seen = test::captureFailure(std::forward<Body>(body));
-  closeAllTextFilesAtExit();
-  return seen;
+  return test::captureFailureClosingFiles(std::forward<Body>(body));
 }
 
-std::string printable(std::string_view bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-    } else {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02X", c);
-      out += code;
-    }
-  }
-  return out;
-}
+using test::printable;
 
 class ReaderTest : public ::testing::Test {
  protected:
