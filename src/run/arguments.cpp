@@ -41,8 +41,9 @@ const char* optionValue(int count, const char* const* words, int* at, const char
   return words[++*at];
 }
 
-}  // namespace
-
+// The options both programs share: when words[*at] is one, takes it (and its value)
+// into verdict, advances *at past it and returns true; a bad value refuses the line.
+// Precondition: 0 <= *at < count.
 bool takeRunOption(int count, const char* const* words, int* at, ArgumentVerdict& verdict) {
   assert(*at >= 0 && *at < count);
   if (is(words[*at], "--batch")) {
@@ -67,6 +68,8 @@ bool takeRunOption(int count, const char* const* words, int* at, ArgumentVerdict
   }
   return false;
 }
+
+}  // namespace
 
 void refuseWord(ArgumentVerdict& verdict, ArgumentProblem problem, const char* word) {
   verdict.action = ArgumentAction::refuse;

@@ -51,11 +51,6 @@ ArgumentVerdict judgeArguments(int count, const char* const* words, const OwnOpt
 // Refuses the line for `word`.
 void refuseWord(ArgumentVerdict& verdict, ArgumentProblem problem, const char* word);
 
-// The options both programs share: when words[*at] is one, takes it (and its value)
-// into verdict, advances *at past it and returns true; a bad value refuses the line.
-// Precondition: 0 <= *at < count.
-bool takeRunOption(int count, const char* const* words, int* at, ArgumentVerdict& verdict);
-
 // The one line that says why a command line was refused, for `program` (its name);
 // into out (terminated, cut to capacity). Precondition: verdict.action is refuse.
 void describeRefusal(const char* program, const ArgumentVerdict& verdict, char* out, unsigned capacity);

@@ -18,21 +18,25 @@ static_assert(sizeof ValueOrigin{}.written <= kShownValueBytes, "an origin keeps
 
 namespace {
 
-// Lines holding more than blanks from the one where a failed value stands to the
-// end of the file, that one included. A read that fails only ends the count.
-int linesFromHere(TextFile& file, const ValueSeen& seen) {
-  int lines = 1;
-  bool blank = seen.endedAtRecordEnd;  // else the rest of the value's own line comes first
-  for (;;) {
+// Counts the lines holding more than blanks from the file's position on, up to
+// `limit` of them; the count, and in *first the first one's number (0 for none).
+// `atLineStart`: the position begins a line (else the rest of a line comes first,
+// and does not count). A read that fails only ends the count.
+int linesWithText(TextFile& file, bool atLineStart, int limit, std::uint64_t* first) {
+  int lines = 0;
+  *first = 0;
+  bool blank = atLineStart;
+  while (lines < limit) {
     unsigned char c = 0;
-    if (tryNextByte(file, &c) != IoStatus::ok) return lines;
+    if (tryNextByte(file, &c) != IoStatus::ok) break;
     if (c == '\n') {
       blank = true;
     } else if (c != ' ' && c != '\t' && c != '\r' && blank) {
-      ++lines;
+      if (lines++ == 0) *first = file.recordsTaken + 1;
       blank = false;
     }
   }
+  return lines;
 }
 
 // A value that cannot be read where fewer lines are left than values (the title
@@ -43,8 +47,10 @@ const char* missingLineNote(TextFile& file, FailureCode failure, const ValueSeen
                        failure == FailureCode::realOutOfRange || failure == FailureCode::integerBadCharacter ||
                        failure == FailureCode::integerOutOfRange || failure == FailureCode::repeatCountNotInteger;
   if (!refused || value == DataValue::title) return nullptr;
+  // The failed value's own line, and the lines after it, against the values left.
   const int valuesLeft = static_cast<int>(kDataValueCount) - static_cast<int>(value);
-  if (linesFromHere(file, seen) >= valuesLeft) return nullptr;
+  std::uint64_t next = 0;
+  if (1 + linesWithText(file, seen.endedAtRecordEnd, valuesLeft - 1, &next) >= valuesLeft) return nullptr;
   return "the file has fewer lines left than values to read, so a line is probably missing above";
 }
 
@@ -88,21 +94,6 @@ void readDataValue(TextFile& file, DataValue value, DataOrigins& origins, Scan s
   keepOrigin(seen, origins.of(value));
 }
 
-// The first line after the title that holds more than blanks; 0 when there is none.
-// A failing read only stops the search: the values are read already.
-std::uint64_t firstLineNotRead(TextFile& file) {
-  bool blank = true;
-  for (;;) {
-    unsigned char c = 0;
-    if (tryNextByte(file, &c) != IoStatus::ok) return 0;
-    if (c == '\n') {
-      blank = true;
-    } else if (c != ' ' && c != '\t' && c != '\r' && blank) {
-      return file.recordsTaken + 1;
-    }
-  }
-}
-
 }  // namespace
 
 ProblemData readProblemData(TextFile& file, DataOrigins& origins) {
@@ -128,7 +119,8 @@ ProblemData readProblemData(TextFile& file, DataOrigins& origins) {
   readDataValue(file, D::title, origins, [&file, &data](ValueSeen& seen) {
     return scanText(file, data.title, static_cast<int>(sizeof data.title), seen);
   });
-  origins.firstLineNotRead = firstLineNotRead(file);
+  // The first line after the title's that holds more than blanks was not read.
+  linesWithText(file, true, 1, &origins.firstLineNotRead);
   closeTextFile(file);
   // One point still reaches the grid, where its spacing divides by zero.
   if (data.nodeCount == 2 || data.nodeCount <= 0) {

@@ -24,7 +24,12 @@ void computeClosedForm(const ProblemData& data, SolutionFields& fields) {
   // The square of the length first: a huge length ends here, with the power
   // routine's report, before any other operation could trap.
   const double lengthSquared = runPow(length, 2.0);
-  const double c1 = (((q * length) / (k * 2)) + ((tr - tl) / length)) * alpha;
+  // k * 2 and (TR - TL) / L enter c1 and every node's temperature alike: each is
+  // formed once, in c1's order, so that a zero k or L traps where it always did.
+  const double twiceK = k * 2;
+  const double sourceTerm = (q * length) / twiceK;
+  const double slope = (tr - tl) / length;
+  const double c1 = (sourceTerm + slope) * alpha;
   const double c2 = -((alpha * q) / k);
   fields.c1 = c1;
   fields.c2 = c2;
@@ -43,7 +48,7 @@ void computeClosedForm(const ProblemData& data, SolutionFields& fields) {
   double* stress = fields.sAnalytic.data();
   for (std::size_t i = 0; i < n; ++i) {
     const double x = xs[i];
-    const double ta = (((((length - x) * q) / (k * 2)) + ((tr - tl) / length)) * x) + tl;
+    const double ta = (((((length - x) * q) / twiceK) + slope) * x) + tl;
     temperature[i] = ta;
     const double square = squaresTaken ? squares[i] : runPow(x, 2.0);
     displacement[i] = ((((square - lengthSquared) * c2) + (((x - length) * c1) * 3)) * x) / 6;
@@ -51,7 +56,7 @@ void computeClosedForm(const ProblemData& data, SolutionFields& fields) {
     strain[i] = ea;
     stress[i] = (ea - ((ta - tl) * alpha)) * modulus;
   }
-  const double force = ((((((tl - tr) * 3) - ((q * lengthSquared) / (k * 2))) * area) * modulus) * alpha) / 6;
+  const double force = ((((((tl - tr) * 3) - ((q * lengthSquared) / twiceK)) * area) * modulus) * alpha) / 6;
   fields.forceLeftAnalytic = force;
   fields.forceRightAnalytic = force;
 }

@@ -2,11 +2,11 @@
 // the step it happened in and the values of the data file that led there.
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 #include "solver/fields.h"
 #include "solver/solve_case.h"
+#include "textio/bounded_text.h"
 #include "textio/failure.h"
 
 namespace zandovir {
@@ -21,39 +21,6 @@ struct Watch {
   std::int32_t nodeCount = 0;  // of the arrays being obtained
 };
 Watch gWatch;
-
-std::size_t explainWatched(FailureCode code, char* out, std::size_t capacity) {
-  if (gWatch.data == nullptr || gWatch.step == SolveStep::none) return 0;
-  if (code == FailureCode::storageExhausted && gWatch.nodeCount != gWatch.data->nodeCount) {
-    // A grid of another size than the file's, as the study solves.
-    ProblemData grid = *gWatch.data;
-    grid.nodeCount = gWatch.nodeCount;
-    DataOrigins origins = *gWatch.origins;
-    origins.of(DataValue::nodeCount) = ValueOrigin{};
-    return explainFailure(gWatch.step, code, grid, origins, out, capacity);
-  }
-  return explainFailure(gWatch.step, code, *gWatch.data, *gWatch.origins, out, capacity);
-}
-
-// A terminated text in a caller's buffer, cut at its capacity.
-struct Line {
-  char* out;
-  std::size_t capacity;
-  std::size_t length = 0;
-
-  void add(std::string_view text) {
-    for (const char c : text) {
-      if (length + 1 >= capacity) break;
-      out[length++] = c;
-    }
-    out[length] = '\0';
-  }
-  void add(std::uint64_t number) {
-    char digits[24];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, number);
-    add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
-  }
-};
 
 const char* stepName(SolveStep step) {
   switch (step) {
@@ -87,7 +54,7 @@ double realValue(const ProblemData& data, DataValue value) {
 }
 
 // The value as the user wrote it, or as a number where the file is not known.
-void addWritten(Line& line, const ProblemData& data, const ValueOrigin& origin, DataValue value) {
+void addWritten(BoundedText& line, const ProblemData& data, const ValueOrigin& origin, DataValue value) {
   if (origin.writtenLength > 0) {
     line.add(std::string_view(origin.written, origin.writtenLength));
     return;
@@ -97,26 +64,24 @@ void addWritten(Line& line, const ProblemData& data, const ValueOrigin& origin, 
   line.add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
 }
 
-// "(line 5 of dados.ent)", with the whole line where more than the value stands on
-// it; a comma there most often is a decimal comma, which ends the value.
-void addWhere(Line& line, const ValueOrigin& origin, const char* fileName) {
+// "(line 5 of dados.ent)", with the whole line where a comma ended the value: most
+// often a decimal comma.
+void addWhere(BoundedText& line, const ValueOrigin& origin, const char* fileName) {
   if (origin.line == 0) return;
   line.add(" (line ");
   line.add(origin.line);
   line.add(" of ");
   line.add(fileName);
   if (origin.lineTextLength > 0) {
-    const std::string_view text(origin.lineText, origin.lineTextLength);
     line.add(", which reads \"");
-    line.add(text);
-    line.add("\"");
-    if (text.find(',') != std::string_view::npos) line.add("; a comma ends a value, so write a decimal point");
+    line.add(std::string_view(origin.lineText, origin.lineTextLength));
+    line.add("\"; a comma ends a value, so write a decimal point");
   }
   line.add(")");
 }
 
 // "the thermal conductivity k is 0 (line 5 of dados.ent)".
-void addValue(Line& line, const ProblemData& data, const DataOrigins& origins, DataValue value) {
+void addValue(BoundedText& line, const ProblemData& data, const DataOrigins& origins, DataValue value) {
   const ValueOrigin& origin = origins.of(value);
   line.add("the ");
   line.add(dataValueName(value));
@@ -155,7 +120,7 @@ double sizeFromOne(double value) {
 
 // The inputs of a step whose size is extreme (a hundred powers of ten from 1), or
 // else the single one furthest from 1: where an overflow comes from.
-void addSizes(Line& line, const ProblemData& data, const DataOrigins& origins, SolveStep step) {
+void addSizes(BoundedText& line, const ProblemData& data, const DataOrigins& origins, SolveStep step) {
   const StepInputs inputs = stepInputs(step);
   bool any = false;
   for (std::size_t i = 0; i < inputs.count; ++i) {
@@ -178,10 +143,10 @@ bool isOverflow(FailureCode code) {
   return code == FailureCode::mathOverflow || code == FailureCode::powOverflow;
 }
 
-// The zero values that end the grid or the closed form; false when none does.
-bool addZeros(Line& line, SolveStep step, FailureCode code, const ProblemData& data, const DataOrigins& origins) {
+// The zero values that end the grid or the closed form, into named (room for four);
+// returns how many there are, 0 when none explains the failure.
+std::size_t zeroCauses(SolveStep step, FailureCode code, const ProblemData& data, DataValue* named) {
   const bool invalid = code == FailureCode::mathInvalid;
-  DataValue named[4];
   std::size_t count = 0;
   if (step == SolveStep::grid && data.nodeCount == 1) {
     named[count++] = DataValue::nodeCount;
@@ -199,27 +164,55 @@ bool addZeros(Line& line, SolveStep step, FailureCode code, const ProblemData& d
       }
     }
   }
+  return count;
+}
+
+// The values named, joined by "and"; a node count of 1 says what a grid needs.
+void addZeros(BoundedText& line, const DataValue* named, std::size_t count, const ProblemData& data,
+              const DataOrigins& origins) {
   for (std::size_t i = 0; i < count; ++i) {
     line.add(i == 0 ? "" : " and ");
     addValue(line, data, origins, named[i]);
   }
-  if (count > 0 && named[0] == DataValue::nodeCount) line.add("; a grid needs at least 3 points");
-  return count > 0;
+  if (named[0] == DataValue::nodeCount) line.add("; a grid needs at least 3 points");
 }
 
-// "in reserving the arrays: 2000000000 grid points (line 1 of dados.ent) need
-// 240.0 GB of memory".
-void addStorage(Line& line, const ProblemData& data, const DataOrigins& origins) {
-  const ValueOrigin& origin = origins.of(DataValue::nodeCount);
-  line.add(static_cast<std::uint64_t>(data.nodeCount > 0 ? data.nodeCount : 0));
+// "2000000000 grid points (line 1 of dados.ent) need 240.0 GB of memory": the arrays
+// of `nodeCount` nodes, the file's count or a study's grid.
+void addStorage(BoundedText& line, std::int32_t nodeCount, const ProblemData& data, const DataOrigins& origins) {
+  line.add(static_cast<std::uint64_t>(nodeCount > 0 ? nodeCount : 0));
   line.add(" grid points");
-  addWhere(line, origin, origins.fileName);
-  const std::uint64_t tenths = (runStorageBytes(data.nodeCount) + 50'000'000) / 100'000'000;
+  if (nodeCount == data.nodeCount) addWhere(line, origins.of(DataValue::nodeCount), origins.fileName);
+  const std::uint64_t tenths = (runStorageBytes(nodeCount) + 50'000'000) / 100'000'000;
   line.add(" need ");
   line.add(tenths / 10);
   line.add(".");
   line.add(tenths % 10);
   line.add(" GB of memory; fewer grid points need proportionally less");
+}
+
+// The cause line of a failure in the watched step: the step, then which values led
+// there where that can be told.
+std::size_t explainWatched(FailureCode code, char* out, std::size_t capacity) {
+  if (gWatch.data == nullptr || gWatch.step == SolveStep::none || capacity == 0) return 0;
+  const ProblemData& data = *gWatch.data;
+  const DataOrigins& origins = *gWatch.origins;
+  BoundedText line(out, capacity);
+  line.add(stepName(gWatch.step));
+  if (code == FailureCode::storageExhausted) {
+    line.add(": ");
+    addStorage(line, gWatch.nodeCount, data, origins);
+    return line.length;
+  }
+  DataValue named[4];
+  if (const std::size_t zeros = zeroCauses(gWatch.step, code, data, named); zeros > 0) {
+    line.add(": ");
+    addZeros(line, named, zeros, data, origins);
+  } else if (isOverflow(code)) {
+    line.add(": a result is too large for a real number; ");
+    addSizes(line, data, origins, gWatch.step);
+  }
+  return line.length;
 }
 
 }  // namespace
@@ -241,15 +234,6 @@ void enterArraysStep(std::int32_t nodeCount) {
   gWatch.nodeCount = nodeCount;
 }
 
-std::size_t describeDataValue(DataValue value, const ProblemData& data, const DataOrigins& origins, char* out,
-                              std::size_t capacity) {
-  if (capacity == 0) return 0;
-  Line line{out, capacity};
-  out[0] = '\0';
-  addValue(line, data, origins, value);
-  return line.length;
-}
-
 std::size_t meaninglessValueWarning(DataValue value, const ProblemData& data, const DataOrigins& origins, char* out,
                                     std::size_t capacity) {
   const double v = realValue(data, value);
@@ -262,37 +246,11 @@ std::size_t meaninglessValueWarning(DataValue value, const ProblemData& data, co
     default: break;
   }
   if (why == nullptr || capacity == 0) return 0;
-  Line line{out, capacity};
-  out[0] = '\0';
+  BoundedText line(out, capacity);
   line.add("warning: ");
   addValue(line, data, origins, value);
   line.add(why);
   line.add(", so the results describe no real bar; the run goes on");
-  return line.length;
-}
-
-std::size_t explainFailure(SolveStep step, FailureCode code, const ProblemData& data, const DataOrigins& origins,
-                           char* out, std::size_t capacity) {
-  if (capacity == 0) return 0;
-  Line line{out, capacity};
-  out[0] = '\0';
-  line.add(stepName(step));
-  if (code == FailureCode::storageExhausted) {
-    line.add(": ");
-    addStorage(line, data, origins);
-    return line.length;
-  }
-  line.add(": ");
-  const std::size_t before = line.length;
-  if (addZeros(line, step, code, data, origins)) return line.length;
-  if (isOverflow(code)) {
-    line.add("a result is too large for a real number; ");
-    addSizes(line, data, origins, step);
-    return line.length;
-  }
-  // Nothing more can be told: the step alone.
-  line.length = before - 2;
-  out[line.length] = '\0';
   return line.length;
 }
 

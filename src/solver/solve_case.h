@@ -47,24 +47,11 @@ void enterSolveStep(SolveStep step);
 // Announces the arrays of a grid of nodeCount nodes (the file's, or a study's).
 void enterArraysStep(std::int32_t nodeCount);
 
-// The cause line of a failure in `step` of the case `data`, its values shown as
-// `origins` has them: which step, and which values led there where that can be
-// told (a node count of 1, a zero length or conductivity, equal end temperatures
-// with a zero length, values whose size overflowed; for storage, the node count and
-// the memory its arrays need). Into out (terminated, cut to capacity); returns its
-// length. Allocates nothing and does not trap.
-std::size_t explainFailure(SolveStep step, FailureCode code, const ProblemData& data, const DataOrigins& origins,
-                           char* out, std::size_t capacity);
-
-// "the thermal conductivity k is 0 (line 5 of dados.ent)": value `value` as the user
-// wrote it, and where. Into out (terminated, cut to capacity); returns its length.
-std::size_t describeDataValue(DataValue value, const ProblemData& data, const DataOrigins& origins, char* out,
-                              std::size_t capacity);
-
 // The warning for a value no bar can have (a negative length or conductivity, a
 // Young's modulus or section area that is not positive): the case still runs, but
-// its results describe no real bar. Into out as describeDataValue; 0 when the value
-// has a meaning, however unusual.
+// its results describe no real bar, naming the value as written and its line. Into
+// out (terminated, cut to capacity); returns its length, 0 when the value has a
+// meaning, however unusual.
 std::size_t meaninglessValueWarning(DataValue value, const ProblemData& data, const DataOrigins& origins, char* out,
                                     std::size_t capacity);
 

@@ -124,8 +124,8 @@ std::vector<GridErrors> studyGrids(zandovir::TextFile& table, const zandovir::Pr
   zandovir::openTextFile(table, "convergence.dat");
   putRecord(table, line, zandovir::study::formatDataHeader(line, sizeof line));
   std::vector<GridErrors> grids;
+  zandovir::watchSolve(data, origins);
   for (const std::int32_t n : counts) {
-    zandovir::watchSolve(data, origins);
     grids.push_back(zandovir::study::studyGrid(data, n));
     putRecord(table, line, zandovir::study::formatDataLine(grids.back(), line, sizeof line));
     const GridErrors* coarser = grids.size() > 1 ? &grids[grids.size() - 2] : nullptr;

@@ -1,11 +1,11 @@
 #include "textio/failure.h"
 
 #include <atomic>
-#include <charconv>
 #include <cstring>
 #include <string_view>
 
 #include "platform/platform.h"
+#include "textio/bounded_text.h"
 #include "textio/text_file.h"
 
 namespace zandovir {
@@ -17,15 +17,6 @@ FailureInterceptor gInterceptor = nullptr;
 FailureExplainer gExplainer = nullptr;
 // 0: running; 1: a report is being shown or the exit sequence is under way.
 std::atomic<int> gEnding{0};
-
-// Appends text to out[*length..capacity-1), keeping room for the terminator.
-void append(char* out, std::size_t capacity, std::size_t* length, std::string_view text) {
-  for (const char c : text) {
-    if (*length + 1 >= capacity) break;
-    out[(*length)++] = c;
-  }
-  out[*length] = '\0';
-}
 
 const char* heading(StatementKind kind) {
   switch (kind) {
@@ -47,45 +38,41 @@ bool isFileFamily(StatementKind kind) {
 // Appends a value as written, so that the report stays one printable line: bytes
 // outside printable ASCII (controls, a byte-order mark, code page 1252 letters) and
 // the backslash itself as \xNN, a long value cut after kShownValueBytes bytes with "..." after it.
-void appendShownValue(const FailureDetail& detail, char* out, std::size_t capacity, std::size_t* length) {
+void appendShownValue(const FailureDetail& detail, BoundedText& text) {
   const std::size_t shown = detail.valueLength < kShownValueBytes ? detail.valueLength : kShownValueBytes;
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (std::size_t i = 0; i < shown && detail.value != nullptr; ++i) {
     const unsigned char byte = static_cast<unsigned char>(detail.value[i]);
     if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
       const char plain[1] = {static_cast<char>(byte)};
-      append(out, capacity, length, std::string_view(plain, 1));
+      text.add(std::string_view(plain, 1));
     } else {
       const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0x0F]};
-      append(out, capacity, length, std::string_view(escaped, 4));
+      text.add(std::string_view(escaped, 4));
     }
   }
-  if (detail.valueLength > shown) append(out, capacity, length, "...");
+  if (detail.valueLength > shown) text.add("...");
 }
 
 // Appends the value of one placeholder (its name without braces); false when the
 // name is none of FailureDetail's.
-bool appendPlaceholder(std::string_view name, const FailureDetail& detail, char* out,
-                       std::size_t capacity, std::size_t* length) {
+bool appendPlaceholder(std::string_view name, const FailureDetail& detail, BoundedText& text) {
   if (name == "file") {
-    append(out, capacity, length, detail.file != nullptr ? detail.file : "");
+    text.add(detail.file != nullptr ? detail.file : "");
   } else if (name == "reason") {
-    append(out, capacity, length, platform::describe(detail.reason));
+    text.add(platform::describe(detail.reason));
   } else if (name == "bytes") {
-    char digits[24] = {};
-    const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, detail.bytes);
-    append(out, capacity, length, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
-  } else if (name == "line" || name == "records" || name == "ordinal") {
-    const std::uint64_t number = name == "line"      ? detail.line
-                                 : name == "records" ? detail.records
-                                                     : static_cast<std::uint64_t>(detail.ordinal);
-    char digits[24] = {};
-    const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
-    append(out, capacity, length, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+    text.add(detail.bytes);
+  } else if (name == "line") {
+    text.add(detail.line);
+  } else if (name == "records") {
+    text.add(detail.records);
+  } else if (name == "ordinal") {
+    text.add(static_cast<std::uint64_t>(detail.ordinal));
   } else if (name == "quantity") {
-    append(out, capacity, length, detail.quantity != nullptr ? detail.quantity : "");
+    text.add(detail.quantity != nullptr ? detail.quantity : "");
   } else if (name == "value") {
-    appendShownValue(detail, out, capacity, length);
+    appendShownValue(detail, text);
   } else {
     return false;
   }
@@ -135,49 +122,45 @@ void onArithmeticTrap(platform::ArithmeticFault fault) { reportFailure(arithmeti
 std::size_t composeFailureMessage(FailureCode code, const FailureDetail& detail, char* out,
                                   std::size_t capacity) {
   if (capacity == 0) return 0;
-  std::size_t length = 0;
-  out[0] = '\0';
+  BoundedText text(out, capacity);
   std::string_view rest = failureEntry(code).message;
   while (!rest.empty()) {
     const std::size_t open = rest.find('{');
     const std::size_t close = open == std::string_view::npos ? open : rest.find('}', open);
     if (close == std::string_view::npos) {
-      append(out, capacity, &length, rest);
+      text.add(rest);
       break;
     }
-    append(out, capacity, &length, rest.substr(0, open));
+    text.add(rest.substr(0, open));
     const std::string_view name = rest.substr(open + 1, close - open - 1);
-    if (!appendPlaceholder(name, detail, out, capacity, &length)) {
-      append(out, capacity, &length, rest.substr(open, close - open + 1));
-    }
+    if (!appendPlaceholder(name, detail, text)) text.add(rest.substr(open, close - open + 1));
     rest.remove_prefix(close + 1);
   }
   if (detail.note != nullptr && detail.note[0] != '\0') {
-    append(out, capacity, &length, "; ");
-    append(out, capacity, &length, detail.note);
+    text.add("; ");
+    text.add(detail.note);
   }
-  return length;
+  return text.length;
 }
 
 std::size_t composeFailureText(const FailureReport& report, char* out, std::size_t capacity) {
   if (capacity == 0) return 0;
-  std::size_t length = 0;
-  out[0] = '\0';
+  BoundedText text(out, capacity);
   char code[6] = {report.letter, '0', '0', '0', '0', '\0'};
   int number = report.number;
   for (int i = 4; i >= 1; --i) {
     code[i] = static_cast<char>('0' + number % 10);
     number /= 10;
   }
-  append(out, capacity, &length, code);
-  append(out, capacity, &length, heading(report.kind));
-  if (isFileFamily(report.kind)) append(out, capacity, &length, ") - ");
-  append(out, capacity, &length, report.message != nullptr ? report.message : "");
+  text.add(code);
+  text.add(heading(report.kind));
+  if (isFileFamily(report.kind)) text.add(") - ");
+  text.add(report.message != nullptr ? report.message : "");
   if (report.cause != nullptr && report.cause[0] != '\0') {
-    append(out, capacity, &length, "\r\n");
-    append(out, capacity, &length, report.cause);
+    text.add("\r\n");
+    text.add(report.cause);
   }
-  return length;
+  return text.length;
 }
 
 FailureCode closeWriteFailure(platform::SysError error) {
