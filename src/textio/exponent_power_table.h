@@ -67,25 +67,20 @@ static_assert(sizeof(BinadeScale) == 16);
 // Indexed by the biased exponent; entries 0 and 2047 are unused.
 extern const std::array<BinadeScale, 2048> kBinadeScales;
 
-inline constexpr std::array<std::uint64_t, 20> kPow10 = [] {
-  std::array<std::uint64_t, 20> powers{};
+// base^0 .. base^(Count - 1), exact in 64 bits.
+template <std::uint64_t Base, std::size_t Count>
+constexpr std::array<std::uint64_t, Count> powersOf() {
+  std::array<std::uint64_t, Count> powers{};
   std::uint64_t value = 1;
   for (auto& power : powers) {
     power = value;
-    value *= 10;
+    value *= Base;
   }
   return powers;
-}();
+}
 
-inline constexpr std::array<std::uint64_t, 23> kPow5 = [] {
-  std::array<std::uint64_t, 23> powers{};
-  std::uint64_t value = 1;
-  for (auto& power : powers) {
-    power = value;
-    value *= 5;
-  }
-  return powers;
-}();
+inline constexpr std::array<std::uint64_t, 20> kPow10 = powersOf<10, 20>();
+inline constexpr std::array<std::uint64_t, 23> kPow5 = powersOf<5, 23>();
 
 // floor(n log10 2) for -1074 <= n <= 1023, the bit positions of doubles: 78913 / 2^18
 // is log10 2 to within 1.2e-7, and that error (below 1.3e-4 over this range) moves
