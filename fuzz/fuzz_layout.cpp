@@ -25,7 +25,7 @@ constexpr std::size_t kCapacity = 1 << 16;
 constexpr std::size_t kTextLengths[] = {0, 1, 5, 8, 24, 112, 120, 700};
 
 bool isLayoutFailure(FailureCode code) {
-  return code >= FailureCode::layoutNoOpening && code <= FailureCode::layoutTooLarge;
+  return failureOrigin(code) == FailureOrigin::layout;
 }
 
 const std::string& textBytes() {

@@ -38,15 +38,7 @@ bool sameData(const ProblemData& a, const ProblemData& b) {
 }
 
 bool isReaderFailure(FailureCode failure) {
-  constexpr FailureCode kReaderFailures[] = {
-      FailureCode::readPastEnd,         FailureCode::integerOutOfRange, FailureCode::integerBadCharacter,
-      FailureCode::realOutOfRange,      FailureCode::realInvalid,       FailureCode::basedIntegerSecondSign,
-      FailureCode::basedIntegerBadBase, FailureCode::repeatCountZero,   FailureCode::repeatCountTwice,
-      FailureCode::quotedNumber,        FailureCode::repeatCountNotInteger};
-  for (const FailureCode code : kReaderFailures) {
-    if (failure == code) return true;
-  }
-  return false;
+  return isValueReaderFailure(failure) || failure == FailureCode::readPastEnd;
 }
 
 // The failure readProblemData reports where a scan of the same bytes failed: the end

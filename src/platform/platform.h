@@ -154,8 +154,9 @@ struct TrapsGuard {
   Traps whileAlive;
 };
 // What pow raised, in the order the checks are made: invalid (domain), divide by zero
-// (singularity), overflow, underflow; the losses of precision are never raised here.
-enum class PowError { none, domain, singularity, overflow, underflow, totalLoss, partialLoss };
+// (singularity), overflow, underflow. The power routine's losses of precision (the
+// table's TLOSS and PLOSS) cannot arise from IEEE pow, so they have no value here.
+enum class PowError { none, domain, singularity, overflow, underflow };
 // pow(x, y) with the traps off; *error receives what it raised.
 double guardedPow(double x, double y, PowError* error);
 // out[i] = pow(x[i], y) for i < count with the traps off, the environment switched

@@ -43,9 +43,7 @@ int linesWithText(TextFile& file, bool atLineStart, int limit, std::uint64_t* fi
 // included): most often a line above is missing, and the next value, the title
 // above all, has moved up into its place.
 const char* missingLineNote(TextFile& file, FailureCode failure, const ValueSeen& seen, DataValue value) {
-  const bool refused = failure == FailureCode::quotedNumber || failure == FailureCode::realInvalid ||
-                       failure == FailureCode::realOutOfRange || failure == FailureCode::integerBadCharacter ||
-                       failure == FailureCode::integerOutOfRange || failure == FailureCode::repeatCountNotInteger;
+  const bool refused = failureOrigin(failure) == FailureOrigin::valueText;
   if (!refused || value == DataValue::title) return nullptr;
   // The failed value's own line, and the lines after it, against the values left.
   const int valuesLeft = static_cast<int>(kDataValueCount) - static_cast<int>(value);

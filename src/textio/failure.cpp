@@ -109,8 +109,6 @@ FailureCode powFailure(platform::PowError error) {
     case platform::PowError::singularity: return FailureCode::powSingularity;
     case platform::PowError::overflow: return FailureCode::powOverflow;
     case platform::PowError::underflow: return FailureCode::powUnderflow;
-    case platform::PowError::totalLoss: return FailureCode::powTotalLoss;
-    case platform::PowError::partialLoss: return FailureCode::powPartialLoss;
   }
   return FailureCode::powDomain;
 }

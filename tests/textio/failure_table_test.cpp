@@ -2,6 +2,7 @@
 // the report's detail, and the letter and number of a report taken from the table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -154,14 +155,70 @@ TEST(FailureTable, TheReportTextCarriesTheTablesLetterAndNumber) {
   EXPECT_STREQ(text, "F6422: WRITE() - cannot write file s.dat: the disk is full");
 }
 
-TEST(FailureTable, TheRecordWritersFailuresAreWriteFailures) {
-  for (int code = static_cast<int>(FailureCode::layoutNoOpening); code <= static_cast<int>(FailureCode::layoutTooLarge);
-       ++code) {
-    const FailureEntry& entry = failureEntry(static_cast<FailureCode>(code));
-    EXPECT_EQ(entry.letter, 'F') << code;
-    EXPECT_EQ(entry.kind, StatementKind::write) << code;
+// Each origin's codes share the statement kind and letter its reports need, and the
+// sets that callers take from the origins are the codes they are meant to be.
+TEST(FailureTable, EachOriginGivesItsKindAndLetter) {
+  struct Row {
+    FailureOrigin origin;
+    char letter;
+    std::initializer_list<StatementKind> kinds;
+  } rows[] = {
+      {FailureOrigin::valueText,   'F', {StatementKind::read}},
+      {FailureOrigin::valueSyntax, 'F', {StatementKind::read}},
+      {FailureOrigin::dataFile,    'F', {StatementKind::read}},
+      {FailureOrigin::plotScript,  'F', {StatementKind::read}},
+      {FailureOrigin::fileLayer,   'F', {StatementKind::open, StatementKind::read, StatementKind::write, StatementKind::close}},
+      {FailureOrigin::storage,     'F', {StatementKind::none}},
+      {FailureOrigin::trap,        'M', {StatementKind::math}},
+      {FailureOrigin::power,       'M', {StatementKind::math}},
+      {FailureOrigin::layout,      'F', {StatementKind::write}},
+  };
+  for (const Row& row : rows) {
+    int seen = 0;
+    for (const FailureEntry& entry : kFailureTable) {
+      if (entry.origin != row.origin) continue;
+      ++seen;
+      EXPECT_EQ(entry.letter, row.letter) << entry.name;
+      EXPECT_NE(std::find(row.kinds.begin(), row.kinds.end(), entry.kind), row.kinds.end()) << entry.name;
+    }
+    EXPECT_GT(seen, 0) << "an origin without codes: " << static_cast<int>(row.origin);
   }
   EXPECT_EQ(failureNumber(FailureCode::none), 0);
+  EXPECT_EQ(failureOrigin(FailureCode::none), FailureOrigin::none);
+}
+
+TEST(FailureTable, NamesAreTheSourcesAndUnique) {
+  EXPECT_STREQ(failureName(FailureCode::realInvalid), "realInvalid");
+  EXPECT_STREQ(failureName(FailureCode::layoutTooLarge), "layoutTooLarge");
+  for (std::size_t i = 0; i < kFailureCount; ++i) {
+    EXPECT_EQ(static_cast<std::size_t>(kFailureTable[i].code), i) << kFailureTable[i].name;
+    for (std::size_t j = i + 1; j < kFailureCount; ++j) {
+      EXPECT_STRNE(kFailureTable[i].name, kFailureTable[j].name);
+    }
+  }
+}
+
+// The reader's refusals (a value's text not of its kind) are what a line moved up
+// produces; its syntax errors are not.
+TEST(FailureTable, TheReadersSetsComeFromTheOrigins) {
+  struct Row {
+    FailureCode code;
+    bool readerFailure;
+    bool refusal;
+  } rows[] = {
+      {FailureCode::realInvalid,            true,  true},
+      {FailureCode::integerBadCharacter,    true,  true},
+      {FailureCode::repeatCountNotInteger,  true,  true},
+      {FailureCode::repeatCountZero,        true,  false},
+      {FailureCode::basedIntegerBadBase,    true,  false},
+      {FailureCode::tooFewNodes,            false, false},
+      {FailureCode::readPastEnd,            false, false},
+      {FailureCode::mathDivideByZero,       false, false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(isValueReaderFailure(row.code), row.readerFailure) << failureName(row.code);
+    EXPECT_EQ(failureOrigin(row.code) == FailureOrigin::valueText, row.refusal) << failureName(row.code);
+  }
 }
 
 }  // namespace
