@@ -27,18 +27,13 @@ inline void useMemoryDisk() {
   resetMemoryDisk();
 }
 
-// A trap that reaches the handler is a fault of the code under test: stop here so
-// that libFuzzer keeps the input.
-[[noreturn]] inline void onTrapInFuzzing(platform::ArithmeticFault fault) {
-  std::fprintf(stderr, "floating-point trap (fault %d) escaped the code under test\n", static_cast<int>(fault));
-  std::abort();
-}
-
 // Once per process: the run's traps are installed but left off between inputs, so
 // that the fuzzer's own arithmetic is never trapped; the code under test runs inside
 // a platform::TrapsGuard that turns them on, as in the run.
 inline void setUpFuzzing() {
-  platform::setUpArithmetic(onTrapInFuzzing);
+  // A trap that escapes the code under test aborts (it is outside every run's
+  // frame), so that libFuzzer keeps the input.
+  platform::setUpArithmetic();
   platform::suspendTraps(true);
   setFailureInterceptor(test::throwCapturedFailure);
 }

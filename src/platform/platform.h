@@ -134,11 +134,21 @@ std::uint64_t usableMemoryBytes();
 void adviseLargeBlock(void* block, std::size_t bytes);
 
 // Arithmetic: double precision, to nearest; invalid, divide-by-zero and overflow trap.
-// `onTrap` is called with the kind of fault (square root and the x87 stack faults
-// where the processor reports them) at the faulting operation and must not return.
+// A trap inside runUntilTrap abandons its body there and comes back out of
+// runUntilTrap with the kind of fault (square root and the x87 stack faults where the
+// processor reports them); a trap anywhere else is a fault of the program itself and
+// aborts it. The handler only records the fault and jumps: it allocates nothing,
+// takes no lock, formats nothing and never touches the terminal.
 enum class ArithmeticFault { invalid, divideByZero, overflow, squareRoot, stackOverflow, stackUnderflow };
-using TrapHandler = void (*)(ArithmeticFault fault);
-void setUpArithmetic(TrapHandler onTrap);
+void setUpArithmetic();
+// Runs body(context) on the calling thread; true, with *fault, when a trap ended it.
+// Frames between here and the fault are left without running their destructors:
+// they may hold memory, never a file or a lock. Precondition: setUpArithmetic has run
+// on this thread and no other runUntilTrap is under way.
+bool runUntilTrap(void (*body)(void*), void* context, ArithmeticFault* fault);
+// True only while the trap handler itself runs: the failure reports check that they
+// are written after it, in the run's ordinary code.
+bool inTrapHandler();
 // Turns the three traps off (true) or back on (false); pending flags are cleared.
 void suspendTraps(bool suspend);
 // The traps set one way while a guard lives and the other way when it ends: off

@@ -151,7 +151,9 @@ int runProgram(const RunOptions& options) {
   setUpRunArithmetic();
   Run run;
   run.options = options;
-  runSteps(run);
+  // A trap in the steps ends the run here, with the run's records and files in place.
+  auto steps = [&run] { runSteps(run); };
+  reportingTraps(steps);
   // The arrays live to the end of the run; a failure ends the process with them.
   endSolveWatch();
   releaseFields(run.fields, run.system);

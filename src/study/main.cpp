@@ -179,9 +179,14 @@ int main(int argc, char** argv) {
   zandovir::tellAboutCase(data, origins);
   const std::vector<std::int32_t> counts = zandovir::study::nestedNodeCounts(data.nodeCount, study.maxNodes);
   showHeading(data, counts);
-  const std::vector<GridErrors> grids = studyGrids(file, data, origins, counts);
-  writeScript(file, grids, data.title);
-  showSummary(grids);
+  // A trap in the study ends it here, with its open file in place.
+  std::vector<GridErrors> grids;
+  auto computation = [&] {
+    grids = studyGrids(file, data, origins, counts);
+    writeScript(file, grids, data.title);
+    showSummary(grids);
+  };
+  zandovir::reportingTraps(computation);
   const int status = showResults(options);
   zandovir::platform::suspendTraps(true);
   return status;

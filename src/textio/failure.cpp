@@ -1,6 +1,7 @@
 #include "textio/failure.h"
 
 #include <atomic>
+#include <cassert>
 #include <cstring>
 #include <string_view>
 
@@ -113,8 +114,6 @@ FailureCode powFailure(platform::PowError error) {
   return FailureCode::powDomain;
 }
 
-void onArithmeticTrap(platform::ArithmeticFault fault) { reportFailure(arithmeticFailure(fault)); }
-
 }  // namespace
 
 std::size_t composeFailureMessage(FailureCode code, const FailureDetail& detail, char* out,
@@ -173,6 +172,8 @@ void setFailureInterceptor(FailureInterceptor interceptor) { gInterceptor = inte
 void setFailureExplainer(FailureExplainer explainer) { gExplainer = explainer; }
 
 void reportFailure(FailureCode code, const FailureDetail& detail) {
+  // Reports are written in the run's ordinary code, never from the trap handler.
+  assert(!platform::inTrapHandler());
   // Nothing after the failure may trap again, whatever state the run was in.
   platform::suspendTraps(true);
   const FailureEntry& entry = failureEntry(code);
@@ -211,7 +212,12 @@ void closeAllTextFilesAtExit() {
   }
 }
 
-void setUpRunArithmetic() { platform::setUpArithmetic(onArithmeticTrap); }
+void setUpRunArithmetic() { platform::setUpArithmetic(); }
+
+void runReportingTraps(void (*body)(void*), void* context) {
+  platform::ArithmeticFault fault = platform::ArithmeticFault::invalid;
+  if (platform::runUntilTrap(body, context, &fault)) reportFailure(arithmeticFailure(fault));
+}
 
 double runPow(double value, double exponent) {
   platform::PowError error = platform::PowError::none;

@@ -66,7 +66,7 @@ void closeAllTextFilesAtExit();
 
 // Writes the cause line of an arithmetic or storage failure into out (terminated,
 // cut to capacity) and returns its length, 0 when there is nothing to say. It runs
-// inside the trap handler: it may allocate nothing and must not trap.
+// while the run is failing: it may allocate nothing and must not trap.
 using FailureExplainer = std::size_t (*)(FailureCode code, char* out, std::size_t capacity);
 // The explainer of the step under way; nullptr for none.
 void setFailureExplainer(FailureExplainer explainer);
@@ -76,9 +76,21 @@ void setFailureExplainer(FailureExplainer explainer);
 using FailureInterceptor = void (*)(const FailureReport& report);
 void setFailureInterceptor(FailureInterceptor interceptor);
 
-// Prepares the floating-point environment of the run and routes its traps to the
-// MATH reports. Called once before the computation starts.
+// Prepares the floating-point environment of the run. Called once before the
+// computation starts; the computation itself runs inside runReportingTraps.
 void setUpRunArithmetic();
+
+// Runs body(context); a trap inside it abandons it there and ends the run with the
+// MATH report of that fault, written here in ordinary code with the run's records
+// and files as the trap left them. Precondition: setUpRunArithmetic has run, and
+// whatever the report needs (open files, the step's explainer) lives outside body.
+void runReportingTraps(void (*body)(void*), void* context);
+
+// The same for any callable, called once.
+template <class Body>
+void reportingTraps(Body& body) {
+  runReportingTraps([](void* context) { (*static_cast<Body*>(context))(); }, &body);
+}
 
 // pow(value, exponent) as the run takes squares: traps off while it runs, its own
 // errors reported as the pow failures of the table.

@@ -55,7 +55,8 @@ struct ClosedFormRun {
 void closedFormWithTraps(const std::vector<double>& xs, const Constants& c) {
   ClosedFormRun run(xs, c);
   setUpRunArithmetic();
-  computeClosedForm(run.data, run.fields);
+  auto closedForm = [&run] { computeClosedForm(run.data, run.fields); };
+  reportingTraps(closedForm);
   std::fputs("no report\n", stderr);
   std::exit(0);
 }

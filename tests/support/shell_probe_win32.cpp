@@ -46,8 +46,10 @@ void writeProbe(const char* line) {
 }
 
 [[noreturn]] void recordReport(const zandovir::FailureReport& report) {
+  // A report written from inside the trap handler is a fault: the probe says so.
   char line[64];
-  std::snprintf(line, sizeof line, "%c%04d", report.letter, report.number);
+  std::snprintf(line, sizeof line, "%c%04d%s", report.letter, report.number,
+                platform::inTrapHandler() ? " inside the trap handler" : "");
   writeProbe(line);
   platform::terminateProcess(1);
 }
@@ -61,21 +63,24 @@ int modeProgram() {
 int trapProgram() {
   zandovir::setFailureInterceptor(recordReport);
   zandovir::setUpRunArithmetic();
-  volatile double zero = 0.0;
-  volatile double one = 1.0;
-  volatile double huge = 1.0e300;
-  volatile double tiny = 1.0e-300;
   volatile double result = 0.0;
-  if (std::strcmp(gFault, "divide") == 0) result = one / zero;
-  if (std::strcmp(gFault, "invalid") == 0) result = zero / zero;
-  if (std::strcmp(gFault, "overflow") == 0) result = huge * huge;
-  // SQRTSD itself: mingw's library sqrt answers a negative with a quiet NaN.
-  if (std::strcmp(gFault, "sqrt") == 0) {
-    const __m128d operand = _mm_set_sd(zero - one);
-    result = _mm_cvtsd_f64(_mm_sqrt_sd(operand, operand));
-  }
-  if (std::strcmp(gFault, "pow") == 0) result = zandovir::runPow(huge, 2.0);
-  if (std::strcmp(gFault, "underflow") == 0) result = tiny * tiny;
+  auto arithmetic = [&result] {
+    volatile double zero = 0.0;
+    volatile double one = 1.0;
+    volatile double huge = 1.0e300;
+    volatile double tiny = 1.0e-300;
+    if (std::strcmp(gFault, "divide") == 0) result = one / zero;
+    if (std::strcmp(gFault, "invalid") == 0) result = zero / zero;
+    if (std::strcmp(gFault, "overflow") == 0) result = huge * huge;
+    // SQRTSD itself: mingw's library sqrt answers a negative with a quiet NaN.
+    if (std::strcmp(gFault, "sqrt") == 0) {
+      const __m128d operand = _mm_set_sd(zero - one);
+      result = _mm_cvtsd_f64(_mm_sqrt_sd(operand, operand));
+    }
+    if (std::strcmp(gFault, "pow") == 0) result = zandovir::runPow(huge, 2.0);
+    if (std::strcmp(gFault, "underflow") == 0) result = tiny * tiny;
+  };
+  zandovir::reportingTraps(arithmetic);
   char line[64];
   std::snprintf(line, sizeof line, "no trap %.17g", static_cast<double>(result));
   platform::suspendTraps(true);

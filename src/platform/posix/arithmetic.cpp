@@ -1,7 +1,12 @@
-// Floating-point set-up on POSIX: traps through feenableexcept and SIGFPE.
+// Floating-point set-up on Linux: traps through feenableexcept and SIGFPE. The
+// signal handler records the fault and jumps back to the frame of runUntilTrap; the
+// report is written there, in ordinary code.
 #include <fenv.h>
+#include <setjmp.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -11,33 +16,45 @@
 #endif
 
 #include "platform/platform.h"
+#include "platform/pow_pass.h"
 
 namespace zandovir::platform {
 namespace {
 
 constexpr int kTrapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-TrapHandler gOnTrap = nullptr;
+bool gSetUp = false;
+sigjmp_buf gFrame;
+volatile sig_atomic_t gFrameSet = 0;
+volatile sig_atomic_t gFault = 0;
+volatile sig_atomic_t gInHandler = 0;
 
+ArithmeticFault faultOf(int signalCode) {
+  switch (signalCode) {
+    case FPE_FLTDIV: return ArithmeticFault::divideByZero;
+    case FPE_FLTOVF: return ArithmeticFault::overflow;
+    case FPE_FLTINV: return ArithmeticFault::invalid;
+    case FPE_INTDIV: return ArithmeticFault::divideByZero;
+    default: return ArithmeticFault::invalid;
+  }
+}
+
+// Only async-signal-safe work: the environment masked again, the fault kept, a jump.
 void onSignal(int, siginfo_t* info, void*) {
-  // The handler starts with the default, masked environment; keep it so.
+  gInHandler = 1;
   fedisableexcept(FE_ALL_EXCEPT);
   feclearexcept(FE_ALL_EXCEPT);
-  ArithmeticFault fault = ArithmeticFault::invalid;
-  switch (info->si_code) {
-    case FPE_FLTDIV: fault = ArithmeticFault::divideByZero; break;
-    case FPE_FLTOVF: fault = ArithmeticFault::overflow; break;
-    case FPE_FLTINV: fault = ArithmeticFault::invalid; break;
-    case FPE_INTDIV: fault = ArithmeticFault::divideByZero; break;
-    default: fault = ArithmeticFault::invalid; break;
-  }
-  if (gOnTrap != nullptr) gOnTrap(fault);
-  _exit(1);
+  gFault = static_cast<sig_atomic_t>(faultOf(info->si_code));
+  if (gFrameSet != 0) siglongjmp(gFrame, 1);
+  static constexpr char kOutside[] = "floating-point trap outside the run's computation\n";
+  const ssize_t written = write(STDERR_FILENO, kOutside, sizeof kOutside - 1);
+  static_cast<void>(written);
+  abort();
 }
 
 }  // namespace
 
-void setUpArithmetic(TrapHandler onTrap) {
-  gOnTrap = onTrap;
+void setUpArithmetic() {
+  gSetUp = true;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_sigaction = onSignal;
@@ -50,76 +67,57 @@ void setUpArithmetic(TrapHandler onTrap) {
   feenableexcept(kTrapped);
 }
 
+bool runUntilTrap(void (*body)(void*), void* context, ArithmeticFault* fault) {
+  assert(gFrameSet == 0);
+  // The signal mask is saved with the frame: SIGFPE, blocked while its handler runs,
+  // is unblocked again when the handler jumps here.
+  if (sigsetjmp(gFrame, 1) == 0) {
+    gFrameSet = 1;
+    body(context);
+    gFrameSet = 0;
+    return false;
+  }
+  gFrameSet = 0;
+  gInHandler = 0;
+  // The handler masked the traps; they were armed when the fault came, so they are
+  // again for what follows (a failure report turns them off itself).
+  feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(kTrapped);
+  *fault = static_cast<ArithmeticFault>(gFault);
+  return true;
+}
+
+bool inTrapHandler() { return gInHandler != 0; }
+
 void suspendTraps(bool suspend) {
   feclearexcept(FE_ALL_EXCEPT);
   if (suspend) {
     fedisableexcept(FE_ALL_EXCEPT);
-  } else if (gOnTrap != nullptr) {
+  } else if (gSetUp) {
     feenableexcept(kTrapped);
   }
 }
 
-double guardedPow(double x, double y, PowError* error) {
+PowFlags powPass(const double* x, double y, double* out, std::size_t count) {
 #ifdef ZANDOVIR_HAVE_MXCSR
   // The control register is saved and restored directly: far cheaper than the
   // full floating-point environment, and pow runs once or twice per node.
   const unsigned int saved = _mm_getcsr();
   _mm_setcsr((saved | 0x1F80u) & ~0x3Fu);
-  const double result = std::pow(x, y);
-  const unsigned int flags = _mm_getcsr() & 0x3Fu;
-  _mm_setcsr(saved & ~0x3Fu);
-  if (flags & 0x01u) {
-    *error = PowError::domain;
-  } else if (flags & 0x04u) {
-    *error = PowError::singularity;
-  } else if (flags & 0x08u) {
-    *error = PowError::overflow;
-  } else if (flags & 0x10u) {
-    *error = PowError::underflow;
-  } else {
-    *error = PowError::none;
-  }
-  return result;
-#else
-  fenv_t saved;
-  feholdexcept(&saved);
-  const double result = std::pow(x, y);
-  if (fetestexcept(FE_INVALID)) {
-    *error = PowError::domain;
-  } else if (fetestexcept(FE_DIVBYZERO)) {
-    *error = PowError::singularity;
-  } else if (fetestexcept(FE_OVERFLOW)) {
-    *error = PowError::overflow;
-  } else if (fetestexcept(FE_UNDERFLOW)) {
-    *error = PowError::underflow;
-  } else {
-    *error = PowError::none;
-  }
-  feclearexcept(FE_ALL_EXCEPT);
-  fesetenv(&saved);
-  feclearexcept(FE_ALL_EXCEPT);
-  return result;
-#endif
-}
-
-bool guardedPowEach(const double* x, double y, double* out, std::size_t count) {
-#ifdef ZANDOVIR_HAVE_MXCSR
-  const unsigned int saved = _mm_getcsr();
-  _mm_setcsr((saved | 0x1F80u) & ~0x3Fu);
   for (std::size_t i = 0; i < count; ++i) out[i] = std::pow(x[i], y);
-  // Invalid, divide-by-zero, overflow, underflow: the flags guardedPow reports.
-  const unsigned int flags = _mm_getcsr() & 0x1Du;
+  const unsigned int raised = _mm_getcsr();
   _mm_setcsr(saved & ~0x3Fu);
-  return flags == 0;
+  return PowFlags{(raised & 0x01u) != 0, (raised & 0x04u) != 0, (raised & 0x08u) != 0, (raised & 0x10u) != 0};
 #else
   fenv_t saved;
   feholdexcept(&saved);
   for (std::size_t i = 0; i < count; ++i) out[i] = std::pow(x[i], y);
-  const bool clean = fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW) == 0;
+  const PowFlags flags{fetestexcept(FE_INVALID) != 0, fetestexcept(FE_DIVBYZERO) != 0,
+                       fetestexcept(FE_OVERFLOW) != 0, fetestexcept(FE_UNDERFLOW) != 0};
   feclearexcept(FE_ALL_EXCEPT);
   fesetenv(&saved);
   feclearexcept(FE_ALL_EXCEPT);
-  return clean;
+  return flags;
 #endif
 }
 

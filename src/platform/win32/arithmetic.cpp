@@ -1,6 +1,7 @@
 // Floating-point set-up on Windows: the C runtime's control word, and a vectored
-// exception handler that turns the run thread's floating-point exceptions into
-// the MATH failure reports.
+// exception handler that records the run thread's floating-point faults and sends
+// the thread back to the frame of runUntilTrap, where the report is written in
+// ordinary code.
 //
 // Doubles on x86-64 are computed with SSE2, whose control and status live in
 // MXCSR; _controlfp_s sets its rounding and exception masks. The x87 unit only
@@ -13,7 +14,10 @@
 
 #include <cmath>
 
+#include <cassert>
+
 #include "platform/platform.h"
+#include "platform/pow_pass.h"
 #include "platform/win32/win32_internal.h"
 
 namespace zandovir::platform {
@@ -30,8 +34,14 @@ constexpr unsigned kStatusZeroDivide = 0x08;
 constexpr unsigned kStatusOverflow = 0x04;
 constexpr unsigned kStatusUnderflow = 0x02;
 
-TrapHandler gOnTrap = nullptr;
+bool gSetUp = false;
 DWORD gRunThread = 0;
+// The frame of runUntilTrap, for __builtin_longjmp: it restores the registers and
+// unwinds nothing, so it may start from the landing below.
+void* gFrame[5];
+volatile LONG gFrameSet = 0;
+volatile LONG gFault = 0;
+volatile LONG gInHandler = 0;
 PVOID gHandlerCookie = nullptr;
 
 #if defined(__x86_64__)
@@ -116,21 +126,49 @@ bool trapFault(const EXCEPTION_POINTERS* info, ArithmeticFault* fault) {
   }
 }
 
+// Where the faulting thread resumes once the handler has returned: ordinary code,
+// outside the exception's dispatch, that goes back to runUntilTrap's frame.
+[[noreturn]] __attribute__((noinline)) void landAfterTrap() { __builtin_longjmp(gFrame, 1); }
+
+// The thread resumes at landAfterTrap on a fresh stretch of its own stack, below
+// the faulting frame, with every floating-point exception masked and no flag set.
+void resumeAtLanding(CONTEXT* context) {
+#if defined(__x86_64__)
+  context->Rsp = ((context->Rsp - 256) & ~static_cast<DWORD64>(15)) - 8;
+  context->Rip = reinterpret_cast<DWORD64>(&landAfterTrap);
+  context->MxCsr = (context->MxCsr | 0x1F80u) & ~0x3Fu;
+  context->FltSave.MxCsr = context->MxCsr;
+  context->FltSave.ControlWord = 0x027F;
+  context->FltSave.StatusWord = 0;
+#else
+  context->Esp = ((context->Esp - 256) & ~static_cast<DWORD>(15)) - 4;
+  context->Eip = reinterpret_cast<DWORD>(&landAfterTrap);
+  context->FloatSave.ControlWord |= 0x3Fu;
+  context->FloatSave.StatusWord = 0;
+#endif
+}
+
 LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
-  if (gOnTrap == nullptr || GetCurrentThreadId() != gRunThread) return EXCEPTION_CONTINUE_SEARCH;
+  if (!gSetUp || GetCurrentThreadId() != gRunThread) return EXCEPTION_CONTINUE_SEARCH;
   ArithmeticFault fault = ArithmeticFault::invalid;
   if (!trapFault(info, &fault)) return EXCEPTION_CONTINUE_SEARCH;
-  // The report runs right here, on the faulting thread; nothing in it may trap.
-  _clearfp();
-  setMasks(_MCW_EM);
-  gOnTrap(fault);
-  return EXCEPTION_CONTINUE_SEARCH;  // not reached: the handler ends the process
+  gInHandler = 1;
+  gFault = static_cast<LONG>(fault);
+  if (gFrameSet == 0) {
+    // A trap outside the run's computation is a fault of the program itself.
+    static constexpr char kOutside[] = "floating-point trap outside the run's computation\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), kOutside, sizeof kOutside - 1, &written, nullptr);
+    TerminateProcess(GetCurrentProcess(), 3);
+  }
+  resumeAtLanding(info->ContextRecord);
+  return EXCEPTION_CONTINUE_EXECUTION;
 }
 
 }  // namespace
 
-void setUpArithmetic(TrapHandler onTrap) {
-  gOnTrap = onTrap;
+void setUpArithmetic() {
+  gSetUp = true;
   gRunThread = GetCurrentThreadId();
   if (gHandlerCookie == nullptr) gHandlerCookie = AddVectoredExceptionHandler(1, onException);
   _clearfp();
@@ -147,42 +185,40 @@ void suspendTraps(bool suspend) {
   _clearfp();
   if (suspend) {
     setMasks(_MCW_EM);
-  } else if (gOnTrap != nullptr) {
+  } else if (gSetUp) {
     setMasks(kArmedMasks);
   }
 }
 
-double guardedPow(double x, double y, PowError* error) {
-  unsigned int saved = 0;
-  _controlfp_s(&saved, 0, 0);
-  setMasks(_MCW_EM);
-  _clearfp();
-  const double result = std::pow(x, y);
-  const unsigned flags = _clearfp();
-  setMasks(saved & _MCW_EM);
-  if (flags & kStatusInvalid) {
-    *error = PowError::domain;
-  } else if (flags & kStatusZeroDivide) {
-    *error = PowError::singularity;
-  } else if (flags & kStatusOverflow) {
-    *error = PowError::overflow;
-  } else if (flags & kStatusUnderflow) {
-    *error = PowError::underflow;
-  } else {
-    *error = PowError::none;
+__attribute__((noinline)) bool runUntilTrap(void (*body)(void*), void* context, ArithmeticFault* fault) {
+  assert(gFrameSet == 0);
+  if (__builtin_setjmp(gFrame) == 0) {
+    gFrameSet = 1;
+    body(context);
+    gFrameSet = 0;
+    return false;
   }
-  return result;
+  gFrameSet = 0;
+  gInHandler = 0;
+  // The landing masked every exception; the run's masks come back for what follows.
+  _clearfp();
+  setMasks(kArmedMasks);
+  *fault = static_cast<ArithmeticFault>(gFault);
+  return true;
 }
 
-bool guardedPowEach(const double* x, double y, double* out, std::size_t count) {
-  unsigned int saved = 0;
-  _controlfp_s(&saved, 0, 0);
-  setMasks(_MCW_EM);
-  _clearfp();
-  for (std::size_t i = 0; i < count; ++i) out[i] = std::pow(x[i], y);
-  const unsigned flags = _clearfp();
-  setMasks(saved & _MCW_EM);
-  return (flags & (kStatusInvalid | kStatusZeroDivide | kStatusOverflow | kStatusUnderflow)) == 0;
+bool inTrapHandler() { return gInHandler != 0; }
+
+PowFlags powPass(const double* x, double y, double* out, std::size_t count) {
+  unsigned raised = 0;
+  {
+    const win32::FloatingPointHeld held;
+    _clearfp();
+    for (std::size_t i = 0; i < count; ++i) out[i] = std::pow(x[i], y);
+    raised = _clearfp();
+  }
+  return PowFlags{(raised & kStatusInvalid) != 0, (raised & kStatusZeroDivide) != 0, (raised & kStatusOverflow) != 0,
+                  (raised & kStatusUnderflow) != 0};
 }
 
 namespace win32 {

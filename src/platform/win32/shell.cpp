@@ -340,47 +340,41 @@ bool textIsUtf8() { return false; }
 
 bool setCaption(const char* text) {
   if (!frameAlive()) return false;
-  const unsigned saved = win32::holdFloatingPoint();
-  const bool set = SetWindowTextA(gFrame, text) != 0;
-  win32::restoreFloatingPoint(saved);
-  return set;
+  const win32::FloatingPointHeld held;
+  return SetWindowTextA(gFrame, text) != 0;
 }
 
 void setStatus(const char* text) {
   if (!frameAlive() || gStatus == nullptr) return;
-  const unsigned saved = win32::holdFloatingPoint();
+  const win32::FloatingPointHeld held;
   SendMessageA(gStatus, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
-  win32::restoreFloatingPoint(saved);
 }
 
 void showNotice(const char* text) {
   if (!frameAlive()) return;
-  const unsigned saved = win32::holdFloatingPoint();
+  const win32::FloatingPointHeld held;
   SendMessageA(gFrame, kNotice, 0, reinterpret_cast<LPARAM>(text));
-  win32::restoreFloatingPoint(saved);
 }
 
 void showFailureBox(const char* caption, const char* text) {
   InterlockedExchange(&gState, failing);
-  const unsigned saved = win32::holdFloatingPoint();
+  const win32::FloatingPointHeld held;
   BoxRequest request{caption, text, MB_ICONSTOP | MB_OK};
   LRESULT shown = 0;
   if (frameAlive()) shown = SendMessageA(gFrame, kShowBox, 0, reinterpret_cast<LPARAM>(&request));
   if (shown == 0) {
     MessageBoxA(nullptr, text, caption, MB_ICONSTOP | MB_OK | MB_TASKMODAL | MB_SETFOREGROUND);
   }
-  win32::restoreFloatingPoint(saved);
 }
 
 void exitPrompt(const char* caption, const char* text) {
   if (!frameAlive()) return;
   InterlockedExchange(&gState, failing);
-  const unsigned saved = win32::holdFloatingPoint();
+  const win32::FloatingPointHeld held;
   BoxRequest request{caption, text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2};
   const LRESULT answer = SendMessageA(gFrame, kExitPrompt, 0, reinterpret_cast<LPARAM>(&request));
   // Yes has destroyed the frame already; after No it stays until the user closes it.
   if (answer != 0) WaitForSingleObject(gFrameGone, INFINITE);
-  win32::restoreFloatingPoint(saved);
 }
 
 bool requestExitMode(int mode) {

@@ -11,4 +11,14 @@ unsigned holdFloatingPoint();
 // Clears the pending flags and restores the state saved by `holdFloatingPoint`.
 void restoreFloatingPoint(unsigned saved);
 
+// The two above as a scope: every exception masked while it lives, the run's state
+// back when it ends, on every path out.
+struct FloatingPointHeld {
+  FloatingPointHeld() : saved(holdFloatingPoint()) {}
+  ~FloatingPointHeld() { restoreFloatingPoint(saved); }
+  FloatingPointHeld(const FloatingPointHeld&) = delete;
+  FloatingPointHeld& operator=(const FloatingPointHeld&) = delete;
+  unsigned saved;
+};
+
 }  // namespace zandovir::platform::win32
