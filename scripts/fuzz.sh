@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
 timeout="${FUZZ_TIMEOUT:-10}"
 if ! command -v clang++ >/dev/null 2>&1; then
-  echo "fuzz.sh: clang++ is needed (Debian: clang and libclang-rt-14-dev)" >&2
+  echo "fuzz.sh: clang++ is needed (Debian: clang and libclang-rt-dev)" >&2
   exit 1
 fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -8,7 +8,7 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 packages=(
   cmake g++ make libgtest-dev bc util-linux bsdutils              # build, tests, pseudo-terminal, setpriv
-  clang libclang-rt-14-dev                                          # fuzzing
+  clang libclang-rt-dev                                             # fuzzing
   g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool x11-utils     # the Windows program under Wine
   gnuplot-nox dpkg-dev file lintian                                 # the wgnuplot adapter, the .deb (cpack, dpkg-shlibdeps) and its check
   git                                                               # the fresh-clone install test lists the tracked files
