@@ -44,11 +44,5 @@ bool drawPlotScript(const char* format, const char* script);
 // or false with one line on standard error that says what is missing.
 bool canDrawPlots(const char* format);
 
-// The layouts of the output records, as the program stores them (code page 1252).
-extern const char kHeaderLayout[];
-extern const char kRowLayout[];
-extern const char kPlotTitleLayout[];
-extern const char kForceLayout[];
-const char* headingLayout(Field field);
 
 }  // namespace zandovir

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "outputs/outputs.h"
+#include "outputs/program_layouts.h"
 #include "platform/platform.h"
 #include "textio/failure.h"
 #include "textio/fixed_width.h"
@@ -31,7 +32,7 @@ void refreshPlotScript(TextFile& script, const char* fileName, const RunLabels& 
     if (status == IoStatus::error) reportFailure(FailureCode::readFailed, FailureDetail{script.name, script.lastError});
   }
   const LayoutItem items[] = {LayoutItem::ofText(labels.caseLabel, sizeof labels.caseLabel)};
-  writeWithLayout(script, kPlotTitleLayout, items);
+  writeCompiled(script, kPlotTitleCompiled, items);
   closeTextFile(script);
 }
 

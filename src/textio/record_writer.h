@@ -7,6 +7,7 @@
 #include <span>
 
 #include "textio/failure_codes.h"
+#include "textio/layout_compiler.h"
 #include "textio/text_file.h"
 
 namespace zandovir {
@@ -22,28 +23,6 @@ struct LayoutItem {
   static LayoutItem ofReal(double number) { return {Kind::real, nullptr, 0, number}; }
 };
 
-enum class StepKind : std::uint8_t {
-  groupStart, groupEnd, recordEnd, moveRight, tab, literal, scale, textField, exponentField, layoutEnd
-};
-
-struct LayoutStep {
-  StepKind kind;
-  std::int32_t a;  // group: repeat count; move/tab: n; literal: offset; scale: k; A: width (-1 none); E: w
-  std::int32_t b;  // group start/end: index of its partner; literal: length; E: d
-};
-
-// A layout compiled once; literal bytes are kept with it (doubled apostrophes undone).
-struct CompiledLayout {
-  static constexpr int kMaxSteps = 128;
-  static constexpr int kMaxLiteralBytes = 512;
-  LayoutStep steps[kMaxSteps];
-  int stepCount = 0;
-  int reversionStep = 0;  // start of the last group directly inside the outer parentheses, or 0
-  bool hasDataStep = false;
-  char literals[kMaxLiteralBytes];
-  int literalBytes = 0;
-};
-
 // The layout failures are the table's codes layoutNoOpening to layoutTooLarge
 // (reported with kind WRITE): no "(" first, a parenthesis without its partner, T0,
 // more than 16 nested groups, a literal without its closing apostrophe, a character
@@ -51,9 +30,8 @@ struct CompiledLayout {
 // with no data step to take them, and more steps, literal bytes or control steps
 // than a layout may have.
 
-// Compiles `layout` up to the parenthesis that closes its first "("; what follows
-// is ignored. Returns FailureCode::none or a layout failure.
-FailureCode compileLayout(const char* layout, std::size_t length, CompiledLayout* out);
+// compileLayout (layout_compiler.h) compiles a layout up to the parenthesis that
+// closes its first "("; what follows is ignored.
 
 // Formats the records of one write operation into out[0..capacity), CR LF after
 // each, and sets *length to their bytes; returns FailureCode::none or a layout

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "outputs/outputs.h"
+#include "outputs/program_layouts.h"
 #include "support/test_seed.h"
 #include "support/write_operation.h"
 #include "textio/record_writer.h"
@@ -100,6 +101,43 @@ TEST(ProgramLayouts, ForceBlock) {
                                "   0.000000000000000E+00 = direito (num\xE9rico)\r\n";
   EXPECT_EQ(out, expected);
   EXPECT_EQ(out.size(), 221u) << "the minus sign takes one of the blanks";
+}
+
+}  // namespace
+}  // namespace zandovir
+
+namespace zandovir {
+namespace {
+
+// What the build compiled is what the run-time compiler makes of the same text.
+TEST(ProgramLayouts, TheLayoutsCompiledAtBuildAreTheRunTimeCompilersOwn) {
+  struct Row {
+    const char* layout;
+    const CompiledLayout& built;
+  } rows[] = {
+      {kHeaderLayout,                    kHeaderCompiled},
+      {kRowLayout,                       kRowCompiled},
+      {kPlotTitleLayout,                 kPlotTitleCompiled},
+      {kForceLayout,                     kForceCompiled},
+      {headingLayout(Field::temperature), compiledHeading(Field::temperature)},
+      {headingLayout(Field::displacement), compiledHeading(Field::displacement)},
+      {headingLayout(Field::strain),      compiledHeading(Field::strain)},
+      {headingLayout(Field::stress),      compiledHeading(Field::stress)},
+  };
+  for (const Row& row : rows) {
+    CompiledLayout atRunTime;
+    ASSERT_EQ(compileLayout(row.layout, std::strlen(row.layout), &atRunTime), FailureCode::none) << row.layout;
+    ASSERT_EQ(atRunTime.stepCount, row.built.stepCount) << row.layout;
+    EXPECT_EQ(atRunTime.reversionStep, row.built.reversionStep) << row.layout;
+    EXPECT_EQ(atRunTime.hasDataStep, row.built.hasDataStep) << row.layout;
+    for (int i = 0; i < atRunTime.stepCount; ++i) {
+      EXPECT_EQ(atRunTime.steps[i].kind, row.built.steps[i].kind) << row.layout << " step " << i;
+      EXPECT_EQ(atRunTime.steps[i].a, row.built.steps[i].a) << row.layout << " step " << i;
+      EXPECT_EQ(atRunTime.steps[i].b, row.built.steps[i].b) << row.layout << " step " << i;
+    }
+    EXPECT_EQ(std::string(atRunTime.literals, atRunTime.literalBytes),
+              std::string(row.built.literals, row.built.literalBytes)) << row.layout;
+  }
 }
 
 }  // namespace
