@@ -61,21 +61,37 @@ SysError kindOfName(const char* name, bool* reparse) {
   return SysError::none;
 }
 
+// The attributes and reparse tag of an open handle; false when the system gives
+// neither. Where the tag cannot be had, a reparse point the name did not show
+// (`reparseSeen` false) appeared since it was looked at, and counts as a link.
+bool attributesOf(HANDLE handle, bool reparseSeen, DWORD* attributes, DWORD* tag) {
+  FILE_ATTRIBUTE_TAG_INFO information;
+  if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &information, sizeof information)) {
+    *attributes = information.FileAttributes;
+    *tag = information.ReparseTag;
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION basic;
+  if (!GetFileInformationByHandle(handle, &basic)) return false;
+  *attributes = basic.dwFileAttributes;
+  *tag = reparseSeen ? 0 : IO_REPARSE_TAG_SYMLINK;
+  return true;
+}
+
 // What an open handle is: none for a plain file on a disk. The entry may have
 // changed since it was looked at: what was opened decides.
-SysError kindOfHandle(HANDLE handle) {
+SysError kindOfHandle(HANDLE handle, bool reparseSeen) {
   switch (GetFileType(handle)) {
     case FILE_TYPE_DISK: break;
     case FILE_TYPE_PIPE: return SysError::fifo;
     case FILE_TYPE_CHAR: return SysError::device;
     default: return SysError::notRegularFile;
   }
-  FILE_ATTRIBUTE_TAG_INFO information;
-  if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &information, sizeof information)) {
-    return fromError(GetLastError(), false);
-  }
-  if (redirects(information.FileAttributes, information.ReparseTag)) return SysError::symbolicLink;
-  if ((information.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return SysError::folder;
+  DWORD attributes = 0;
+  DWORD tag = 0;
+  if (!attributesOf(handle, reparseSeen, &attributes, &tag)) return SysError::none;
+  if (redirects(attributes, tag)) return SysError::symbolicLink;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return SysError::folder;
   return SysError::none;
 }
 
@@ -90,7 +106,7 @@ SysError openExisting(const char* name, OpenAccess access, NativeFile* out) {
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | (reparse ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   const HANDLE handle = CreateFileA(name, desired, kShared, nullptr, OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return fromError(GetLastError(), false);
-  if (SysError kind = kindOfHandle(handle); kind != SysError::none) {
+  if (SysError kind = kindOfHandle(handle, reparse); kind != SysError::none) {
     CloseHandle(handle);
     return kind;
   }
