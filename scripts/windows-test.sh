@@ -357,8 +357,8 @@ mkdir "$CASE/T.dat"
 start open "$CASE" "$FIXED_EXE" "${CLOCK[@]}"
 if box=$(window "run-time error " dialog 90); then
   pass "open failure: the box appears"
-  check "open failure: a directory opened as a file is refused as access, F6414" \
-    box_text_shown open "F6414: OPEN() - cannot open file T.dat: access refused"
+  check "open failure: a directory opened as a file is refused as a folder, F6414" \
+    box_text_shown open "F6414: OPEN() - cannot open file T.dat: it is a folder, and the run needs a regular file of that name: rename or move the folder"
   press "$box" Return
   prompt=$(window zandovir_fixed_clock dialog 30) && press "$prompt" y
 else

@@ -13,6 +13,16 @@ const char* describe(SysError error) {
     case SysError::sizeLimit: return "the file has reached the largest size allowed (file-size limit)";
     case SysError::writeRefused: return "the system refused the write";
     case SysError::other: return "input/output error";
+    case SysError::symbolicLink:
+      return "it is a symbolic link, which the run does not follow: replace the link with a regular file";
+    case SysError::folder:
+      return "it is a folder, and the run needs a regular file of that name: rename or move the folder";
+    case SysError::fifo: return "it is a FIFO (named pipe), not a regular file: replace it with a regular file";
+    case SysError::device: return "it is a device, not a regular file: replace it with a regular file";
+    case SysError::notRegularFile: return "it is not a regular file: replace it with a regular file";
+    case SysError::notFolder: return "it is not a folder";
+    // The report adds which folder (text_file_reports.cpp).
+    case SysError::folderNotWritable: return "access refused";
   }
   return "input/output error";
 }

@@ -19,6 +19,17 @@ enum class SysError {
   sizeLimit,      // the file would pass the largest size allowed to it (ulimit -f)
   writeRefused,   // the system refused the write for a reason of access
   other,          // anything else; still a failure
+  // What stands at a name where a regular file is needed. The run reads and writes
+  // only regular files of the case folder, and never through a link: a received
+  // case folder must not send its writes elsewhere, nor hang the run on a pipe.
+  symbolicLink,   // a symbolic link (or another reparse point), never followed
+  folder,         // a folder
+  fifo,           // a FIFO (named pipe)
+  device,         // a character or block device
+  notRegularFile, // any other kind of entry (a socket)
+  // Where a folder is needed, or where a folder refuses a new file.
+  notFolder,          // the name exists and is no folder
+  folderNotWritable,  // a new file cannot be made: its folder may not be written
 };
 
 // A short human text for a SysError, for the failure messages.
@@ -39,9 +50,13 @@ struct FileIdentity {
 };
 
 struct FileOps {
-  // Opens an existing file without cutting it, sharing reading and writing.
+  // Opens an existing regular file without cutting it, sharing reading and writing.
+  // The name is not followed when it is a link, and nothing else is opened in a way
+  // that could wait or act: a link, folder, FIFO or device is refused by its kind.
   SysError (*openExisting)(const char* name, OpenAccess access, NativeFile* out);
-  // Creates a new empty file for reading and writing; an existing name is `exists`.
+  // Creates a new empty file for reading and writing; an existing name (a dangling
+  // link too, which is never followed) is `exists`; a folder that refuses the new
+  // file is `folderNotWritable`.
   SysError (*createNew)(const char* name, NativeFile* out);
   // True when the name exists in the file system (any kind of entry).
   bool (*exists)(const char* name);
@@ -57,12 +72,17 @@ struct FileOps {
   SysError (*identify)(NativeFile file, FileIdentity* out);
   // Releases the handle.
   SysError (*close)(NativeFile file);
+  // The absolute path of the current folder into out (zero-terminated); fails
+  // (`other`) when it does not fit in capacity bytes or cannot be known. Only the
+  // failure reports use it; a platform without folders leaves it null.
+  SysError (*currentFolder)(char* out, std::size_t capacity) = nullptr;
 };
 
 // The process's file table; tests may replace entries and must restore them.
 FileOps& fileOps();
 
-// Makes `folder` the current folder of the process, for a run in another case folder.
+// Makes `folder` the current folder of the process, for a run in another case folder;
+// a name that exists but is no folder is `notFolder`.
 SysError changeDirectory(const char* folder);
 
 // One reading of the local calendar date and wall-clock time.

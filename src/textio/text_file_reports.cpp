@@ -1,6 +1,7 @@
 // The run layer of text files: every failure of an open, read, write or close ends
 // the run through reportFailure.
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "textio/failure.h"
@@ -41,13 +42,50 @@ void failRead(TextFile& file, IoStatus status) {
   if (status == IoStatus::error) failFile(FailureCode::readFailed, file, file.lastError);
 }
 
+// A folder's path as a report shows it: a control byte in a name (a folder unpacked
+// from someone's archive) is written \xNN, never sent to the terminal. Returns out.
+const char* shownPath(const char* path, char* out, std::size_t capacity) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::size_t length = 0;
+  for (const char* at = path; *at != '\0' && length + 5 <= capacity; ++at) {
+    const unsigned char byte = static_cast<unsigned char>(*at);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out[length++] = *at;
+    } else {
+      const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0x0F]};
+      std::memcpy(out + length, escaped, sizeof escaped);
+      length += sizeof escaped;
+    }
+  }
+  out[length] = '\0';
+  return out;
+}
+
+// The hint of a folder that refuses a new file: which folder, and what to do.
+void composeFolderNote(char* out, std::size_t capacity) {
+  char folder[512];
+  char shown[512];
+  const platform::FileOps& ops = platform::fileOps();
+  const bool known = ops.currentFolder != nullptr && ops.currentFolder(folder, sizeof folder) == SysError::none;
+  std::snprintf(out, capacity, "the folder %s cannot be written: make it writable, or copy the case to a folder "
+                "you may write", known ? shownPath(folder, shown, sizeof shown) : "of the case");
+}
+
 }  // namespace
 
 void openTextFile(TextFile& file, const char* name) {
   bool alreadyOpen = false;
   const SysError error = tryOpenTextFile(file, name, &alreadyOpen);
   if (alreadyOpen) reportFailure(FailureCode::openAlreadyOpen, FailureDetail{name});
-  if (error != SysError::none) reportFailure(openFailure(error), FailureDetail{name, error});
+  if (error == SysError::none) return;
+  FailureDetail detail{name, error};
+  // A file that cannot be made where the folder refuses it: the folder is the cause.
+  char note[640];
+  if (error == SysError::folderNotWritable) {
+    composeFolderNote(note, sizeof note);
+    detail.note = note;
+  }
+  reportFailure(openFailure(error), detail);
 }
 
 unsigned char nextByte(TextFile& file) {

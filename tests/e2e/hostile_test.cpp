@@ -117,7 +117,8 @@ TEST(Hostile, PermissionsThatRefuseTheReportStopAtItsReport) {
   const fs::perms readOnlyFolder = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
   const PermissionCase cases[] = {
       {"read-only folder",  "",          readOnlyFolder,   nullptr,
-       "run-time error\nF6414: OPEN() - cannot open file saida.txt: access refused\n"},
+       "run-time error\nF6414: OPEN() - cannot open file saida.txt: access refused; the folder {folder} cannot be "
+       "written: make it writable, or copy the case to a folder you may write\n"},
       {"read-only report",  "saida.txt", readOnly,         "the report of an earlier run\r\n",
        "run-time error\nF6421: WRITE() - cannot write file saida.txt: the system refused the write\n"},
       {"unreadable report", "saida.txt", fs::perms::none,  "the report of an earlier run\r\n",
@@ -136,7 +137,11 @@ TEST(Hostile, PermissionsThatRefuseTheReportStopAtItsReport) {
     fs::permissions(target, c.permissions);
     const RunResult r = s.run(user.binary, "", user.prefix);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errors, c.errors);
+    std::string errors = c.errors;
+    if (const std::size_t at = errors.find("{folder}"); at != std::string::npos) {
+      errors.replace(at, 8, fs::canonical(s.dir).string());
+    }
+    EXPECT_EQ(r.errors, errors);
     if (std::string(c.target) != "") fs::permissions(target, fs::perms::owner_read);
     if (c.oldReport != nullptr) {
       EXPECT_EQ(s.get("saida.txt"), c.oldReport);
@@ -160,7 +165,8 @@ TEST(Hostile, ADataFileThatIsADirectoryIsAnOpenFailure) {
   putScripts(s);
   const RunResult r = s.run(programBinary());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "run-time error\nF6414: OPEN() - cannot open file dados.ent: access refused\n");
+  EXPECT_EQ(r.errors, "run-time error\nF6414: OPEN() - cannot open file dados.ent: it is a folder, and the run "
+                      "needs a regular file of that name: rename or move the folder\n");
   for (const std::string& name : kOutputs) EXPECT_FALSE(s.has(name)) << name;
   EXPECT_TRUE(fs::is_directory(s.dir / "dados.ent"));
 }
@@ -175,7 +181,8 @@ TEST(Hostile, APlotScriptThatIsADirectoryEndsTheRunAfterItsTable) {
   fs::create_directory(s.dir / "T.gnu");
   const RunResult r = s.run(fixedClockBinary(), kClock);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "run-time error\nF6414: OPEN() - cannot open file T.gnu: access refused\n");
+  EXPECT_EQ(r.errors, "run-time error\nF6414: OPEN() - cannot open file T.gnu: it is a folder, and the run needs "
+                      "a regular file of that name: rename or move the folder\n");
   EXPECT_BYTES_EQ(full.at("T.dat"), s.get("T.dat"));
   // The report was open: the exit wrote out its header and the temperature rows.
   EXPECT_BYTES_EQ(full.at("saida.txt").substr(0, 156 + 95 + 5 * 74), s.get("saida.txt"));

@@ -32,6 +32,7 @@ struct MemoryDisk {
   long readCalls = 0;
   std::vector<DiskFault> faults;
   long calls[static_cast<int>(DiskOperation::count)] = {};  // calls made so far, per operation
+  std::string folder = "/cases/barra";  // what currentFolder answers
   struct Handle {
     std::string name;
     std::uint64_t offset = 0;
@@ -154,13 +155,20 @@ inline SysError close(NativeFile file) {
   return SysError::none;
 }
 
+inline SysError currentFolder(char* out, std::size_t capacity) {
+  const std::string& folder = memoryDisk().folder;
+  if (folder.size() >= capacity) return SysError::other;
+  std::memcpy(out, folder.c_str(), folder.size() + 1);
+  return SysError::none;
+}
+
 }  // namespace memory_disk_detail
 
 // The file table of the memory disk.
 inline platform::FileOps memoryDiskOps() {
   namespace d = memory_disk_detail;
-  return platform::FileOps{d::openExisting, d::createNew, d::exists,   d::read, d::write,
-                           d::seek,         d::setLength, d::identify, d::close};
+  return platform::FileOps{d::openExisting, d::createNew, d::exists,   d::read,  d::write,
+                           d::seek,         d::setLength, d::identify, d::close, d::currentFolder};
 }
 
 // Starts afresh: no files, no handles, whole reads, no failing call.

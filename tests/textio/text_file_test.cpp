@@ -1,6 +1,7 @@
 // The file layer against the real file system of a scratch folder, and against
 // failing stubs swapped into the platform table.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -238,6 +239,71 @@ TEST_F(TextFileTest, OpenFailuresAreToldApart) {
     });
     EXPECT_EQ(reported.number, c.number) << c.name;
     EXPECT_EQ(reported.kind, StatementKind::open) << c.name;
+  }
+}
+
+// A name that is no regular file, as a received case folder may hold: the open report
+// names the file, says what stands there and what to do, and the link's target keeps
+// its bytes.
+TEST_F(TextFileTest, ANameThatIsNoRegularFileIsAnOpenFailureThatSaysWhatItIs) {
+  put("target.txt", "not the case's\n");
+  fs::create_symlink("target.txt", "T.dat");
+  fs::create_directory("saida.txt");
+  ASSERT_EQ(mkfifo("dados.ent", 0644), 0);
+  struct KindCase {
+    void (*open)();
+    const char* message;
+  } cases[] = {
+      {[] { static TextFile file; openTextFile(file, "T.dat"); },
+       "cannot open file T.dat: it is a symbolic link, which the run does not follow: replace the link with a "
+       "regular file"},
+      {[] { static TextFile file; openTextFile(file, "saida.txt"); },
+       "cannot open file saida.txt: it is a folder, and the run needs a regular file of that name: rename or "
+       "move the folder"},
+      {[] { static TextFile file; openTextFile(file, "dados.ent"); },
+       "cannot open file dados.ent: it is a FIFO (named pipe), not a regular file: replace it with a regular file"},
+  };
+  for (const KindCase& c : cases) {
+    const CapturedFailure reported = failureOf(c.open);
+    EXPECT_EQ(reported.number, 6414) << c.message;
+    EXPECT_EQ(reported.kind, StatementKind::open) << c.message;
+    EXPECT_EQ(reported.message, c.message);
+  }
+  EXPECT_EQ(get("target.txt"), "not the case's\n");
+}
+
+// A file the folder will not let be made: the report names the folder, with any
+// control byte of its name escaped, and says what to do.
+TEST(TextFileOnMemoryDisk, AFolderThatRefusesANewFileIsNamedInTheReport) {
+  struct FolderCase {
+    const char* folder;  // nullptr: the folder's path cannot be had
+    const char* message;
+  } cases[] = {
+      {"/cases/barra",
+       "cannot open file saida.txt: access refused; the folder /cases/barra cannot be written: make it writable, "
+       "or copy the case to a folder you may write"},
+      {"/cases/\x1b]0;x\x07",
+       "cannot open file saida.txt: access refused; the folder /cases/\\x1B]0;x\\x07 cannot be written: make it "
+       "writable, or copy the case to a folder you may write"},
+      {nullptr,
+       "cannot open file saida.txt: access refused; the folder of the case cannot be written: make it writable, "
+       "or copy the case to a folder you may write"},
+  };
+  const test::ThrownFailures thrown;
+  for (const FolderCase& c : cases) {
+    const test::MemoryDiskInUse disk;
+    test::memoryDisk().faults.push_back({test::DiskOperation::createNew, 0, platform::SysError::folderNotWritable});
+    if (c.folder != nullptr) test::memoryDisk().folder = c.folder;
+    if (c.folder == nullptr) test::memoryDisk().folder = std::string(5000, 'x');  // longer than any buffer
+    const std::optional<CapturedFailure> reported = test::captureFailureClosingFiles([] {
+      static TextFile file;
+      openTextFile(file, "saida.txt");
+    });
+    ASSERT_TRUE(reported.has_value());
+    EXPECT_EQ(reported->number, 6414);
+    EXPECT_EQ(reported->kind, StatementKind::open);
+    EXPECT_EQ(reported->message, c.message);
+    EXPECT_EQ(test::memoryDisk().files.count("saida.txt"), 0u);
   }
 }
 

@@ -1,4 +1,5 @@
-// Files on POSIX: plain descriptors. Shared access is the POSIX default.
+// Files on POSIX: plain descriptors. Shared access is the POSIX default. Only regular
+// files are opened, and a name is never followed when it is a symbolic link.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,34 +43,60 @@ SysError fromErrno(int error) {
 
 int fd(NativeFile file) { return static_cast<int>(file.value); }
 
-// A directory opens read-only on POSIX; it is no text file, so refuse it as access.
-SysError refuseDirectory(int descriptor) {
-  struct stat status {};
-  if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
-    close(descriptor);
-    return SysError::accessDenied;
+// What stands at a name, for the entries the run refuses: none for a regular file.
+SysError kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return SysError::none;
+  if (S_ISLNK(mode)) return SysError::symbolicLink;
+  if (S_ISDIR(mode)) return SysError::folder;
+  if (S_ISFIFO(mode)) return SysError::fifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return SysError::device;
+  return SysError::notRegularFile;
+}
+
+// The open file is a regular one, now in blocking mode, or it is closed and its
+// kind (or the failure) returned. The entry may have changed since it was looked at:
+// what was opened decides.
+SysError keepOnlyRegular(int descriptor) {
+  struct stat opened {};
+  SysError error = fstat(descriptor, &opened) == 0 ? kindOf(opened.st_mode) : fromErrno(errno);
+  if (error == SysError::none) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) error = fromErrno(errno);
   }
-  return SysError::none;
+  if (error != SysError::none) close(descriptor);
+  return error;
 }
 
 SysError openExisting(const char* name, OpenAccess access, NativeFile* out) {
-  int flags = O_CLOEXEC | O_NOCTTY;
+  // The kind is looked at first, so that a device is never opened at all.
+  struct stat entry {};
+  if (lstat(name, &entry) == 0) {
+    if (SysError kind = kindOf(entry.st_mode); kind != SysError::none) return kind;
+  }
+  // O_NOFOLLOW refuses a link put there since; O_NONBLOCK keeps the open of a FIFO
+  // put there since from waiting for its other end.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
   switch (access) {
     case OpenAccess::readWrite: flags |= O_RDWR; break;
     case OpenAccess::readOnly: flags |= O_RDONLY; break;
     case OpenAccess::writeOnly: flags |= O_WRONLY; break;
   }
   const int descriptor = retryInterrupted([&] { return open(name, flags); });
-  if (descriptor < 0) return fromErrno(errno);
-  if (SysError error = refuseDirectory(descriptor); error != SysError::none) return error;
+  if (descriptor < 0) return errno == ELOOP ? SysError::symbolicLink : fromErrno(errno);
+  if (SysError error = keepOnlyRegular(descriptor); error != SysError::none) return error;
   out->value = descriptor;
   return SysError::none;
 }
 
+// O_EXCL never follows a link, not even a dangling one; O_NOFOLLOW says so again.
+// The name is bare: a creation refused for access is refused by its folder.
 SysError createNew(const char* name, NativeFile* out) {
-  const int descriptor =
-      retryInterrupted([&] { return open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666); });
-  if (descriptor < 0) return fromErrno(errno);
+  const int descriptor = retryInterrupted(
+      [&] { return open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666); });
+  if (descriptor < 0) {
+    const SysError error = fromErrno(errno);
+    return error == SysError::accessDenied ? SysError::folderNotWritable : error;
+  }
   out->value = descriptor;
   return SysError::none;
 }
@@ -130,16 +157,25 @@ SysError closeFile(NativeFile file) {
   return SysError::none;
 }
 
+SysError currentFolder(char* out, std::size_t capacity) {
+  if (capacity == 0 || getcwd(out, capacity) == nullptr) return SysError::other;
+  return SysError::none;
+}
+
 }  // namespace
 
 FileOps& fileOps() {
-  static FileOps ops{openExisting, createNew, exists,   readBytes, writeBytes,
-                     seekTo,       setLength, identify, closeFile};
+  static FileOps ops{openExisting, createNew, exists,    readBytes, writeBytes,   seekTo,
+                     setLength,    identify,  closeFile, currentFolder};
   return ops;
 }
 
 SysError changeDirectory(const char* folder) {
-  return chdir(folder) == 0 ? SysError::none : fromErrno(errno);
+  if (chdir(folder) == 0) return SysError::none;
+  const int error = errno;
+  struct stat status {};
+  if (stat(folder, &status) == 0 && !S_ISDIR(status.st_mode)) return SysError::notFolder;
+  return fromErrno(error);
 }
 
 }  // namespace zandovir::platform

@@ -1,5 +1,7 @@
 // Files on Windows: CreateFileA handles that share reading and writing with other
 // programs, so the user may keep a file open in an editor while the run uses it.
+// Only plain files on a disk are opened, and a symbolic link or junction is never
+// followed.
 #include <windows.h>
 
 #include "platform/platform.h"
@@ -37,34 +39,90 @@ HANDLE handleOf(NativeFile file) { return reinterpret_cast<HANDLE>(file.value); 
 
 constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-// Without backup semantics CreateFileA already refuses a directory; the check of
-// the attributes keeps that true on file systems that behave otherwise.
-SysError refuseDirectory(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION information;
-  if (GetFileInformationByHandle(handle, &information) &&
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    CloseHandle(handle);
-    return SysError::accessDenied;
+// A symbolic link or a junction: a reparse point that stands for another name. Other
+// reparse points (files kept by a cloud service, deduplicated files) are the file's
+// own data, reached through a filter, and are opened as plain files.
+bool redirects(DWORD attributes, DWORD reparseTag) {
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(reparseTag);
+}
+
+// What stands at a name, looked at without opening it: none for a plain file, and
+// *reparse set when the entry is a reparse point that redirects nothing.
+SysError kindOfName(const char* name, bool* reparse) {
+  *reparse = false;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(name, &found);
+  if (search == INVALID_HANDLE_VALUE) return SysError::none;  // the open says why
+  FindClose(search);
+  // dwReserved0 holds the reparse tag of a reparse point.
+  if (redirects(found.dwFileAttributes, found.dwReserved0)) return SysError::symbolicLink;
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return SysError::folder;
+  *reparse = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  return SysError::none;
+}
+
+// The attributes and reparse tag of an open handle; false when the system gives
+// neither. Where the tag cannot be had, a reparse point the name did not show
+// (`reparseSeen` false) appeared since it was looked at, and counts as a link.
+bool attributesOf(HANDLE handle, bool reparseSeen, DWORD* attributes, DWORD* tag) {
+  FILE_ATTRIBUTE_TAG_INFO information;
+  if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &information, sizeof information)) {
+    *attributes = information.FileAttributes;
+    *tag = information.ReparseTag;
+    return true;
   }
+  BY_HANDLE_FILE_INFORMATION basic;
+  if (!GetFileInformationByHandle(handle, &basic)) return false;
+  *attributes = basic.dwFileAttributes;
+  *tag = reparseSeen ? 0 : IO_REPARSE_TAG_SYMLINK;
+  return true;
+}
+
+// What an open handle is: none for a plain file on a disk. The entry may have
+// changed since it was looked at: what was opened decides.
+SysError kindOfHandle(HANDLE handle, bool reparseSeen) {
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK: break;
+    case FILE_TYPE_PIPE: return SysError::fifo;
+    case FILE_TYPE_CHAR: return SysError::device;
+    default: return SysError::notRegularFile;
+  }
+  DWORD attributes = 0;
+  DWORD tag = 0;
+  if (!attributesOf(handle, reparseSeen, &attributes, &tag)) return SysError::none;
+  if (redirects(attributes, tag)) return SysError::symbolicLink;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return SysError::folder;
   return SysError::none;
 }
 
 SysError openExisting(const char* name, OpenAccess access, NativeFile* out) {
+  bool reparse = false;
+  if (SysError kind = kindOfName(name, &reparse); kind != SysError::none) return kind;
   DWORD desired = GENERIC_READ | GENERIC_WRITE;
   if (access == OpenAccess::readOnly) desired = GENERIC_READ;
   if (access == OpenAccess::writeOnly) desired = GENERIC_WRITE;
-  const HANDLE handle =
-      CreateFileA(name, desired, kShared, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A link is opened as itself, never followed, unless the name was a reparse point
+  // that redirects nothing, whose data the filter must supply.
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (reparse ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  const HANDLE handle = CreateFileA(name, desired, kShared, nullptr, OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return fromError(GetLastError(), false);
-  if (SysError error = refuseDirectory(handle); error != SysError::none) return error;
+  if (SysError kind = kindOfHandle(handle, reparse); kind != SysError::none) {
+    CloseHandle(handle);
+    return kind;
+  }
   out->value = reinterpret_cast<std::intptr_t>(handle);
   return SysError::none;
 }
 
+// CREATE_NEW fails on any existing name, a dangling link included. The name is bare:
+// a creation refused for access is refused by its folder.
 SysError createNew(const char* name, NativeFile* out) {
-  const HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, kShared, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return fromError(GetLastError(), false);
+  const HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, kShared, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const SysError error = fromError(GetLastError(), false);
+    return error == SysError::accessDenied ? SysError::folderNotWritable : error;
+  }
   out->value = reinterpret_cast<std::intptr_t>(handle);
   return SysError::none;
 }
@@ -148,16 +206,28 @@ SysError closeFile(NativeFile file) {
   return SysError::none;
 }
 
+SysError currentFolder(char* out, std::size_t capacity) {
+  const DWORD size = capacity > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<DWORD>(capacity);
+  const DWORD length = GetCurrentDirectoryA(size, out);
+  return length == 0 || length >= size ? SysError::other : SysError::none;
+}
+
 }  // namespace
 
 FileOps& fileOps() {
-  static FileOps ops{openExisting, createNew, exists,   readBytes, writeBytes,
-                     seekTo,       setLength, identify, closeFile};
+  static FileOps ops{openExisting, createNew, exists,    readBytes, writeBytes,   seekTo,
+                     setLength,    identify,  closeFile, currentFolder};
   return ops;
 }
 
 SysError changeDirectory(const char* folder) {
-  return SetCurrentDirectoryA(folder) ? SysError::none : fromError(GetLastError(), false);
+  if (SetCurrentDirectoryA(folder)) return SysError::none;
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesA(folder);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return SysError::notFolder;
+  }
+  return fromError(error, false);
 }
 
 }  // namespace zandovir::platform
