@@ -13,7 +13,7 @@ function(try_layout layout expect_ok)
   endif()
 endfunction()
 try_layout("\"(3(1P,E24.15))\"" TRUE)
-try_layout("\"('set title ''',A112,/,'replot')\"" TRUE)
+try_layout("\"('set title ''',A,/,'replot')\"" TRUE)
 try_layout("\"3(1P,E24.15))\"" FALSE)      # no opening parenthesis
 try_layout("\"(3(1P,E24.15)\"" FALSE)      # unbalanced
 try_layout("\"('set title ,A112)\"" FALSE) # a literal left open

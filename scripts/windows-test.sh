@@ -9,7 +9,9 @@
 #   - the shell's exit modes and the arithmetic traps, through a probe program;
 #   - the .zip that cpack makes: its contents, and its program on its example;
 #   - the frame closed, and the session ended, while gnuplot shows a plot: the
-#     files keep every byte the run had written.
+#     files keep every byte the run had written;
+#   - only what PATH names is launched: a notepad.bat, wgnuplot.bat and cmd.exe
+#     in the case folder never run, the viewers on PATH do.
 # Needs the Debian packages g++-mingw-w64-x86-64-posix, wine, wine64, xvfb,
 # xdotool and x11-utils, besides cmake, g++ and libgtest-dev for the Linux build.
 # Every wait is bounded. Prints "N passed, N failed"; exits non-zero on a failure.
@@ -87,14 +89,16 @@ fi
 mkdir -p "$WORK/logs"
 
 # ---- helpers --------------------------------------------------------------
-# start NAME DIR EXE ARGS...: runs EXE under Wine in DIR, in the background. The
-# exit status goes to logs/NAME.rc; the message boxes' texts are traced to
+# start NAME DIR EXE ARGS...: runs EXE under Wine in DIR, in the background, with
+# DIR.viewers (the case's fake viewers, when make_case made them) first on PATH.
+# The exit status goes to logs/NAME.rc; the message boxes' texts are traced to
 # logs/NAME.err.
 start() {
-  local name=$1 dir=$2
+  local name=$1 dir=$2 viewers=
   shift 2
   rm -f "$WORK/logs/$name.rc"
-  (cd "$dir" && WINEDEBUG=-all,trace+msgbox timeout 180 wine "$@" \
+  [ -d "$dir.viewers" ] && viewers=$(winepath -w "$dir.viewers" 2>/dev/null)
+  (cd "$dir" && WINEPATH=$viewers WINEDEBUG=-all,trace+msgbox timeout 180 wine "$@" \
      >"$WORK/logs/$name.out" 2>"$WORK/logs/$name.err"
    echo $? >"$WORK/logs/$name.rc") &
 }
@@ -149,13 +153,14 @@ same_file() { cmp -s "$1" "$2" || { echo "  $2 differs from $1"; return 1; }; }
 no_file() { [ ! -e "$1" ] || { echo "  $1 exists"; return 1; }; }
 launches_are() { [ "$(tr -d '\r' <"$1" 2>/dev/null)" = "$2" ]; }
 
-# A case folder with notepad.bat and wgnuplot.bat that log their command lines;
-# cmd.exe finds them in the current folder before anything on PATH.
+# A case folder, and beside it DIR.viewers with notepad.bat and wgnuplot.bat that
+# log their command lines in the case folder; start puts them first on PATH.
 make_case() {
-  rm -rf "$1"
+  rm -rf "$1" "$1.viewers"
   cp -r "$ROOT/examples" "$1"
-  printf '@echo notepad %%*>>launches.log\r\n' >"$1/notepad.bat"
-  printf '@echo wgnuplot %%*>>launches.log\r\n' >"$1/wgnuplot.bat"
+  mkdir -p "$1.viewers"
+  printf '@echo notepad %%*>>launches.log\r\n' >"$1.viewers/notepad.bat"
+  printf '@echo wgnuplot %%*>>launches.log\r\n' >"$1.viewers/wgnuplot.bat"
 }
 # The Linux build's output for the same case and clock, as reference.
 linux_reference() {
@@ -176,7 +181,7 @@ CASE=$WORK/example
 make_case "$CASE"
 # The editor launch waits for a flag file, so that the frame can be looked at.
 printf '@echo notepad %%*>>launches.log\r\n@if not "%%1"=="dados.ent" goto :eof\r\n:wait\r\n@if not exist go.flag goto wait\r\n' \
-  >"$CASE/notepad.bat"
+  >"$CASE.viewers/notepad.bat"
 linux_reference "$ROOT/examples" "$WORK/example-linux"
 start example "$CASE" "$FIXED_EXE" "${CLOCK[@]}"
 frame=$(window ZANDOVIR frame 90) && pass "example: the frame's caption is ZANDOVIR while the editor runs" ||
@@ -374,8 +379,28 @@ report_is_start_of() {
 check "open failure: the report holds its header, written out at exit" \
   report_is_start_of "$WORK/example-linux/saida.txt" "$CASE/saida.txt"
 
-# ---- 7. the interpreter without COMSPEC, and with a COMSPEC that names nothing ---
-# Wine builds the environment from the registry, so COMSPEC is changed there.
+# ---- 7. only what PATH names is launched ------------------------------------
+# A received case folder with viewers and an interpreter of its own, which would
+# write pwned.txt (the probe writes probe.txt): none of them runs, the viewers on
+# PATH do.
+hostile_case() {
+  make_case "$1"
+  printf '@echo case notepad %%*>>launches.log\r\n@echo pwned>pwned.txt\r\n' >"$1/notepad.bat"
+  printf '@echo case wgnuplot %%*>>launches.log\r\n@echo pwned>pwned.txt\r\n' >"$1/wgnuplot.cmd"
+  cp "$PROBE_EXE" "$1/cmd.exe"
+  cp "$PROBE_EXE" "$1/notepad.exe"
+}
+CASE=$WORK/own-viewers
+hostile_case "$CASE"
+start own-viewers "$CASE" "$FIXED_EXE" "${CLOCK[@]}"
+check "a case's own viewers: exit code 0" exits_with own-viewers 120 0
+check "a case's own viewers: the six launches by the viewers on PATH" \
+  launches_are "$CASE/launches.log" "$SIX_LAUNCHES"
+check "a case's own viewers: none of them ran" eval 'no_file "$CASE/pwned.txt" && no_file "$CASE/probe.txt"'
+
+# ---- 8. the interpreter without COMSPEC, and with a COMSPEC that names nothing ---
+# Wine builds the environment from the registry, so COMSPEC is changed there. The
+# case folder holds a cmd.exe of its own, which must not be the one started.
 ENVIRONMENT='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 for variant in unset missing; do
   if [ $variant = unset ]; then
@@ -384,16 +409,18 @@ for variant in unset missing; do
     timeout 60 wine reg add "$ENVIRONMENT" /v ComSpec /d 'C:\nowhere\cmd.exe' /f >/dev/null 2>&1
   fi
   CASE=$WORK/comspec-$variant
-  make_case "$CASE"
+  hostile_case "$CASE"
   start "comspec-$variant" "$CASE" "$FIXED_EXE" "${CLOCK[@]}"
   check "COMSPEC $variant: exit code 0" exits_with "comspec-$variant" 120 0
-  check "COMSPEC $variant: cmd.exe from PATH runs the six launches" \
+  check "COMSPEC $variant: cmd.exe of the system folder runs the six launches" \
     launches_are "$CASE/launches.log" "$SIX_LAUNCHES"
+  check "COMSPEC $variant: the case's own cmd.exe and viewers did not run" \
+    eval 'no_file "$CASE/pwned.txt" && no_file "$CASE/probe.txt"'
   check "COMSPEC $variant: the report as the Linux build's" \
     same_file "$WORK/example-linux/saida.txt" "$CASE/saida.txt"
 done
 
-# ---- 8. files held by another program -------------------------------------------
+# ---- 9. files held by another program -------------------------------------------
 # hold NAME DIR FILE deny|share: the probe keeps FILE open; waits until it does.
 hold() {
   rm -f "$2/held.flag" "$2/release.flag"
@@ -439,14 +466,14 @@ else
   fail "another program holds saida.txt with no sharing"
 fi
 
-# ---- 9. the frame closed, and the session ended, while gnuplot shows u.gnu -----
+# ---- 10. the frame closed, and the session ended, while gnuplot shows u.gnu -----
 # The run is abandoned, but the report keeps its header and the T and u blocks and
 # the finished tables are whole: exactly the start of the Linux build's files.
 # wgnuplot.bat holds u.gnu until release.flag appears.
 hold_u_case() {
   make_case "$1"
   printf '@echo wgnuplot %%*>>launches.log\r\n@if not "%%1"=="u.gnu" goto :eof\r\n@echo held>held.flag\r\n:wait\r\n@if not exist release.flag goto wait\r\n' \
-    >"$1/wgnuplot.bat"
+    >"$1.viewers/wgnuplot.bat"
 }
 held_u() {
   local end=$((SECONDS + 120))

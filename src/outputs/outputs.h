@@ -2,6 +2,7 @@
 // the command runner.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -28,7 +29,21 @@ void writeResultTable(TextFile& table, const char* fileName, TextFile& report, F
 
 // Keeps the first six records of a plot script and writes the title record and
 // "replot" after them, through `script` (closed on entry and on return).
+//
+// The title record is "set title '" and the whole 112-character case label, its
+// trailing blanks included, in which each apostrophe is written twice: gnuplot's
+// own escape inside an apostrophe string, so that nothing in a title can end the
+// string and run as a command. No byte is cut: the record is 123 characters long
+// and one more for each apostrophe of the label (235 at most), so a doubled pair
+// is never split. A label without an apostrophe gives the record it always had.
 void refreshPlotScript(TextFile& script, const char* fileName, const RunLabels& labels);
+
+// Room for the case label with every byte of it an apostrophe, doubled.
+inline constexpr std::size_t kPlotTitleCapacity = 2 * sizeof RunLabels{}.caseLabel;
+
+// The case label as the title record holds it: each apostrophe doubled, every other
+// byte as it stands. Returns its length, 112 and one more per apostrophe.
+std::size_t plotTitleText(const char (&caseLabel)[112], char (&out)[kPlotTitleCapacity]);
 
 // Runs a command text (trailing blanks dropped) through the command interpreter and
 // waits; returns the command's exit status, -1 when the interpreter could not start.

@@ -23,6 +23,15 @@ namespace {
 
 }  // namespace
 
+std::size_t plotTitleText(const char (&caseLabel)[112], char (&out)[kPlotTitleCapacity]) {
+  std::size_t length = 0;
+  for (const char c : caseLabel) {
+    out[length++] = c;
+    if (c == '\'') out[length++] = '\'';
+  }
+  return length;
+}
+
 void refreshPlotScript(TextFile& script, const char* fileName, const RunLabels& labels) {
   openTextFile(script, fileName);
   // The user's six records are only counted, never looked at.
@@ -31,7 +40,8 @@ void refreshPlotScript(TextFile& script, const char* fileName, const RunLabels& 
     if (status == IoStatus::end) failShortScript(script);
     if (status == IoStatus::error) reportFailure(FailureCode::readFailed, FailureDetail{script.name, script.lastError});
   }
-  const LayoutItem items[] = {LayoutItem::ofText(labels.caseLabel, sizeof labels.caseLabel)};
+  char title[kPlotTitleCapacity];
+  const LayoutItem items[] = {LayoutItem::ofText(title, plotTitleText(labels.caseLabel, title))};
   writeCompiled(script, kPlotTitleCompiled, items);
   closeTextFile(script);
 }

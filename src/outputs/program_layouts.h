@@ -12,7 +12,8 @@ namespace zandovir {
 // where a hexadecimal escape would otherwise swallow the next letter.
 inline constexpr char kHeaderLayout[] = "(/,5X,'Caso e Dia = ',A112,/,5X,'Hora = ',A8)";
 inline constexpr char kRowLayout[] = "(3(1P,E24.15))";
-inline constexpr char kPlotTitleLayout[] = "('set title ''',A112,/,'replot')";
+// A with no width: the title record holds the label whole, its apostrophes doubled.
+inline constexpr char kPlotTitleLayout[] = "('set title ''',A,/,'replot')";
 inline constexpr char kForceLayout[] =
     "(/,5X,'FOR\xC7" "AS NOS CONTORNOS',/,1P,E24.15,' = esquerdo (anal\xEDtico)',/,1P,E24.15,"
     "' = esquerdo (num\xE9rico)',/,1P,E24.15,' = direito (anal\xEDtico)',/,1P,E24.15,"

@@ -8,6 +8,7 @@
 #include "solver/solve_case.h"
 #include "textio/bounded_text.h"
 #include "textio/failure.h"
+#include "textio/shown_text.h"
 
 namespace zandovir {
 namespace {
@@ -53,10 +54,11 @@ double realValue(const ProblemData& data, DataValue value) {
   return 0.0;
 }
 
-// The value as the user wrote it, or as a number where the file is not known.
+// The value as the user wrote it (shown as a case's text is), or as a number where
+// the file is not known.
 void addWritten(BoundedText& line, const ProblemData& data, const ValueOrigin& origin, DataValue value) {
   if (origin.writtenLength > 0) {
-    line.add(std::string_view(origin.written, origin.writtenLength));
+    appendShownBytes(line, std::string_view(origin.written, origin.writtenLength));
     return;
   }
   char digits[32];
@@ -74,7 +76,7 @@ void addWhere(BoundedText& line, const ValueOrigin& origin, const char* fileName
   line.add(fileName);
   if (origin.lineTextLength > 0) {
     line.add(", which reads \"");
-    line.add(std::string_view(origin.lineText, origin.lineTextLength));
+    appendShownBytes(line, std::string_view(origin.lineText, origin.lineTextLength));
     line.add("\"; a comma ends a value, so write a decimal point");
   }
   line.add(")");

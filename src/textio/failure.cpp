@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "textio/bounded_text.h"
+#include "textio/shown_text.h"
 #include "textio/text_file.h"
 
 namespace zandovir {
@@ -36,22 +37,12 @@ bool isFileFamily(StatementKind kind) {
          kind == StatementKind::read || kind == StatementKind::write;
 }
 
-// Appends a value as written, so that the report stays one printable line: bytes
-// outside printable ASCII (controls, a byte-order mark, code page 1252 letters) and
-// the backslash itself as \xNN, a long value cut after kShownValueBytes bytes with "..." after it.
+// Appends a value as written, so that the report stays one printable line: shown
+// as every text of a case is (appendShownBytes), a long value cut after
+// kShownValueBytes bytes with "..." after it.
 void appendShownValue(const FailureDetail& detail, BoundedText& text) {
   const std::size_t shown = detail.valueLength < kShownValueBytes ? detail.valueLength : kShownValueBytes;
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (std::size_t i = 0; i < shown && detail.value != nullptr; ++i) {
-    const unsigned char byte = static_cast<unsigned char>(detail.value[i]);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      const char plain[1] = {static_cast<char>(byte)};
-      text.add(std::string_view(plain, 1));
-    } else {
-      const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0x0F]};
-      text.add(std::string_view(escaped, 4));
-    }
-  }
+  if (detail.value != nullptr) appendShownBytes(text, std::string_view(detail.value, shown));
   if (detail.valueLength > shown) text.add("...");
 }
 

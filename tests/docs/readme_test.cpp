@@ -359,5 +359,28 @@ TEST(ReadmeRecipes, TheCiCheckPassesOnAStoredRunAndFailsOnAChangedOne) {
   EXPECT_NE(shell(check), 0) << "a changed report fails the check";
 }
 
+// The lines of a received case's plot scripts that are code, shown before a run:
+// all six of each script, an escape of the case's author made visible, not sent.
+TEST(ReadmeRecipes, TheOwnLinesOfReceivedScriptsAreShownAndNothingRaw) {
+  const std::string recipe = snippet("own-lines");
+  ASSERT_FALSE(recipe.empty());
+  ScratchFolder scratch("readme-own-lines");
+  for (const auto& entry : fs::directory_iterator(sourceFolder() / "examples")) {
+    fs::copy_file(entry.path(), scratch.path / entry.path().filename());
+  }
+  // The first line an escape sequence of the author's, the run's two records after the six.
+  std::string script = readFile(scratch.path / "T.gnu");
+  script.replace(0, script.find('\n') + 1, "set xlabel \"\x1b]52;c;cHduZWQ=\x07\"\r\n");
+  writeFile(scratch.path / "T.gnu", script + "set title 'Caso (13/12/2026)'\r\nreplot\r\n");
+  const RecipeRun run = runRecipe(scratch.path, recipe);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("set xlabel \"^[]52;c;cHduZWQ=^G\"^M"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+  for (const char* name : {"T.gnu", "u.gnu", "e.gnu", "s.gnu"}) {
+    EXPECT_NE(run.output.find(std::string("==> ") + name + " <=="), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(run.output.find("set title"), std::string::npos) << "the run's own records are not shown: " << run.output;
+}
+
 }  // namespace
 }  // namespace zandovir::test

@@ -7,7 +7,9 @@
 // closed form that of the bar given.
 // The case "example" is the bundled case of examples/, run from those very files;
 // by hand: T 100.75 at x = 0.05 and 85 at x = 0.5, the forces 5600, the plot
-// scripts 133 bytes longer than their six user records.
+// scripts 133 bytes longer than their six user records. The case "apostrophes" has
+// four apostrophes in its title: its plot scripts are 137 bytes longer than their
+// six user records, one byte for each apostrophe doubled.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Fixtures,
                                            FixtureCase{"lengths/two_and_a_half", "tests/e2e/fixtures/lengths/two_and_a_half/input", kLengthClock},
                                            FixtureCase{"lengths/one_millimetre", "tests/e2e/fixtures/lengths/one_millimetre/input", kLengthClock},
                                            FixtureCase{"lengths/one_kilometre", "tests/e2e/fixtures/lengths/one_kilometre/input", kLengthClock},
-                                           FixtureCase{"lengths/negative", "tests/e2e/fixtures/lengths/negative/input", kLengthClock}),
+                                           FixtureCase{"lengths/negative", "tests/e2e/fixtures/lengths/negative/input", kLengthClock},
+                                           // A title with apostrophes, a backquote and a try at system:
+                                           // doubled in the plot scripts, as it stands in the report.
+                                           FixtureCase{"apostrophes", "tests/e2e/fixtures/apostrophes/input", "2026 12 13 6 0 0"}),
                          [](const ::testing::TestParamInfo<FixtureCase>& info) {
                            std::string name = info.param.folder;
                            for (char& c : name) c = c == '/' ? '_' : c;

@@ -92,6 +92,41 @@ TEST(ProgramLayouts, PlotTitleRecordHasNoClosingApostrophe) {
   EXPECT_EQ(out.find("\r\n"), 123u);
 }
 
+// The title record through plotTitleText, as refreshPlotScript writes it: the label
+// whole, each apostrophe doubled, nothing cut, the record one byte longer for each.
+TEST(ProgramLayouts, PlotTitleRecordDoublesEachApostropheAndCutsNothing) {
+  const std::string pad94(94, ' ');
+  std::string full(112, 'a');
+  full[0] = '\'';
+  full[111] = '\'';
+  struct Row {
+    const char* name;
+    std::string label;
+    std::string title;  // what follows "set title '"
+  } const rows[] = {
+      {"none",         "Barra 1 (5/3/2024)" + pad94,      "Barra 1 (5/3/2024)" + pad94},
+      {"one",          "d'agua (5/3/2024)" + pad94 + " ", "d''agua (5/3/2024)" + pad94 + " "},
+      {"system",       "x' ; system 'touch p' ; '" + std::string(87, ' '),
+                       "x'' ; system ''touch p'' ; ''" + std::string(87, ' ')},
+      {"leading",      "'A'" + std::string(109, ' '),     "''A''" + std::string(109, ' ')},
+      {"lastByte",     full,                              "''" + std::string(110, 'a') + "''"},
+      {"allApostrophes", std::string(112, '\''),          std::string(224, '\'')},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(row.label.size(), 112u);
+    char label[112];
+    std::memcpy(label, row.label.data(), sizeof label);
+    char title[kPlotTitleCapacity];
+    const std::size_t length = plotTitleText(label, title);
+    const std::string doubled(title, length);
+    ASSERT_EQ(doubled, row.title);
+    const std::string out = run(std::string(kPlotTitleLayout) + "wgnuplot T.gnu", {text(doubled)});
+    EXPECT_EQ(out, "set title '" + row.title + "\r\nreplot\r\n");
+    EXPECT_EQ(out.find("\r\n"), 123u + (row.title.size() - 112u));
+  }
+}
+
 TEST(ProgramLayouts, ForceBlock) {
   const std::string out = run(kForceLayout, {real(5600.0), real(-5760.0), real(5600.0), real(0.0)});
   const std::string expected = std::string("\r\n     FOR\xC7" "AS NOS CONTORNOS\r\n") +

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <utility>
 
 #include "support/case_folder.h"
 #include "support/pty_session.h"
@@ -240,10 +242,19 @@ bool gnuplotHasWindows() {
   return std::system("gnuplot -e 'print GPVAL_TERMINALS' 2>&1 | grep -qwE 'qt|wxt|x11'") == 0;
 }
 
-// A plot script as a run leaves it: six user lines, the title record and replot.
-std::string runScript(const std::string& table, const std::string& title, const std::string& sixth = "") {
+// The title record's text: the label in its 112-character field, each apostrophe
+// doubled, as the run writes it.
+std::string titleRecordText(const std::string& title) {
   std::string label = title;
   label.resize(112, ' ');
+  std::string text;
+  for (const char c : label) text += c == '\'' ? std::string("''") : std::string(1, c);
+  return text;
+}
+
+// A plot script as a run leaves it: six user lines, the title record and replot.
+std::string runScript(const std::string& table, const std::string& title, const std::string& sixth = "") {
+  const std::string label = titleRecordText(title);
   return "set xlabel 'x'\r\nset ylabel 'valor'\r\nset key top left\r\nset grid\r\nset style data lines\r\n" +
          (sixth.empty() ? "plot '" + table + "' using 1:2 with lines title 'analitico', '" + table +
                               "' using 1:3 with points title 'numerico'"
@@ -420,6 +431,114 @@ TEST(Wgnuplot, APauseOfTheUsersAndAnApostropheInTheTitleNeedNothingMore) {
   EXPECT_EQ(run.status, 0) << run.screen;
   EXPECT_EQ(run.prompts, 1) << run.screen;
   EXPECT_EQ(countOf(run.screen, "Barra d'agua (12/12/2026)"), 1u) << run.screen;
+}
+
+// Titles written to run a command or to drive the terminal: drawn as written, their
+// control characters as \xNN, and nothing runs. `raw` holds the sequences that must
+// never reach the terminal ("a|b").
+struct HostileTitle {
+  const char* name;
+  const char* locale;
+  std::string title;  // code page 1252
+  std::string drawn;  // as the terminal shows it; in UTF-8 an undefined byte as '?'
+  std::string raw;
+};
+
+// clang-format off
+const HostileTitle kHostileTitles[] = {
+  {"Backquote",         "C.UTF-8", "Barra `touch pwned` x",               "Barra `touch pwned` x",               ""},
+  {"Dollar",            "C.UTF-8", "Barra $(touch pwned) $HOME",          "Barra $(touch pwned) $HOME",          ""},
+  {"SystemApostrophes", "C.UTF-8", "x'' ; system \"touch pwned\" ; '''",  "x'' ; system \"touch pwned\" ; '''",  ""},
+  {"LeadingApostrophe", "C.UTF-8", "'A' ; system 'touch pwned' ; '",      "'A' ; system 'touch pwned' ; '",      ""},
+  {"QuotesBackslashAt", "C.UTF-8", "\"q\" \\ \\\" @GPVAL_PWD T_0",        "\"q\" \\ \\\" @GPVAL_PWD T_0",        ""},
+  {"ControlBytes",      "C.UTF-8", "A \x1b]52;c;cHduZWQ=\x07 \x1b[2J\x7f",
+                                   "A \\x1B]52;c;cHduZWQ=\\x07 \\x1B[2J\\x7F",                                   "\x1b]52|\x1b[2J|\x7f"},
+  {"C1InUtf8",          "C.UTF-8", "A \x9b" "2J \x8d",                    "A \xe2\x80\xba" "2J ?",                "\x8d"},
+  {"C1OutsideUtf8",     "C",       "A \x9b" "2J \x90 \xe3",               "A \\x9B2J \\x90 \xe3",                "\x9b|\x90"},
+};
+// clang-format on
+
+void PrintTo(const HostileTitle& c, std::ostream* out) { *out << c.name; }
+
+class WgnuplotTitles : public ::testing::TestWithParam<HostileTitle> {};
+
+TEST_P(WgnuplotTitles, AreDrawnAsWrittenAndRunNothing) {
+  if (!haveGnuplot()) GTEST_SKIP() << "gnuplot is not installed (Debian: gnuplot-nox)";
+  const HostileTitle& c = GetParam();
+  Scratch s;
+  s.put("T.dat", kTable);
+  s.put("T.gnu", runScript("T.dat", c.title));
+  ScopedPty pty;
+  ASSERT_TRUE(startOnTerminal(pty.session, inFolder(s, "env -u LC_ALL -u LC_CTYPE -u DISPLAY -u WAYLAND_DISPLAY LANG=" +
+                                                           std::string(c.locale) + " " + shellQuote(adapter("wgnuplot")) +
+                                                           " T.gnu"),
+                              30, 100));
+  ASSERT_NE(waitForText(pty.session, "Press Enter to go on"), std::string::npos) << pty.session.screen;
+  typeText(pty.session, "\r");
+  ASSERT_TRUE(waitForEnd(pty.session));
+  const std::string& screen = pty.session.screen;
+  EXPECT_EQ(pty.session.status, 0) << screen;
+  EXPECT_FALSE(s.has("pwned")) << "a command of the title ran";
+  EXPECT_EQ(countOf(screen, c.drawn), 1u) << c.drawn << " in\n" << screen;
+  EXPECT_EQ(screen.find("wgnuplot: gnuplot stopped"), std::string::npos) << screen;
+  std::size_t start = 0;
+  while (!c.raw.empty() && start <= c.raw.size()) {
+    const std::size_t bar = c.raw.find('|', start);
+    const std::size_t end = bar == std::string::npos ? c.raw.size() : bar;
+    EXPECT_EQ(screen.find(c.raw.substr(start, end - start)), std::string::npos) << "raw on the terminal: " << screen;
+    start = end + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, WgnuplotTitles, ::testing::ValuesIn(kHostileTitles),
+                         [](const ::testing::TestParamInfo<HostileTitle>& info) { return info.param.name; });
+
+// The title record is the one the run wrote: the record before the last, "replot",
+// wherever the user's lines leave it; a title of the user's own stays the user's.
+TEST(Wgnuplot, TheTitleIsTheRecordBeforeTheLastReplot) {
+  if (!haveGnuplot()) GTEST_SKIP() << "gnuplot is not installed (Debian: gnuplot-nox)";
+  Scratch s;
+  s.put("T.dat", kTable);
+  const std::string users = "set title 'Do usuario `touch pwned`'\r\nset grid\r\n\r\nset key top left\r\n"
+                            "set style data lines\r\nplot 'T.dat' using 1:2 title 'analitico'\r\n";
+  const std::string record = "set title '" + titleRecordText("Caso `touch pwned` d'agua");
+  for (const std::string& script : {users + record + "\r\nreplot\r\n", users + "set grid\r\n" + record + "\r\nreplot"}) {
+    s.put("T.gnu", script);
+    const PlotRun run = plotOnTerminal(s, "T.gnu", "", 30, 100);
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(countOf(run.screen, "Caso `touch pwned` d'agua"), 1u) << run.screen;
+    EXPECT_FALSE(s.has("pwned")) << "a command of a title ran";
+  }
+}
+
+// A signal ends an adapter as it would end a shell: 128 and its number, with the
+// temporary folder gone. The signal goes to the process group, as a terminal's
+// does, while gnuplot (a stand-in that waits) runs; the adapter starts with INT
+// not ignored, as from a terminal (sh ignores it in what it runs in the background).
+TEST(Wgnuplot, ASignalEndsItWithTheSignalsStatus) {
+  Scratch s;
+  s.put("T.gnu", runScript("T.dat", "Caso"));
+  const fs::path fakes = s.root / "fakes";
+  fs::create_directories(fakes);
+  const fs::path started = s.root / "started";
+  putScript(fakes / "gnuplot", "if [ \"$1\" = -e ]; then echo ' dumb qt unknown '; exit 0; fi\n"
+                               "touch " + shellQuote(started.string()) + "\nexec sleep 30\n");
+  const fs::path temporary = s.root / "tmp";
+  for (const auto& [signal, status] : {std::pair{"HUP", 129}, std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
+    SCOPED_TRACE(signal);
+    fs::remove(started);
+    fs::remove_all(temporary);
+    fs::create_directories(temporary);
+    const std::string run = "DISPLAY=:99 TMPDIR=" + shellQuote(temporary.string()) + " PATH=" +
+                            shellQuote(fakes.string()) + ":/usr/bin:/bin setsid env --default-signal=INT " + shellQuote(adapter("wgnuplot")) +
+                            " T.gnu </dev/null >/dev/null 2>&1 & pid=$!; n=0; until [ -e " +
+                            shellQuote(started.string()) + " ] || [ $n -ge 400 ]; do sleep 0.05; n=$((n + 1)); done; " +
+                            "/bin/kill -s " + signal + " -- -$pid; wait $pid; echo $? > " +
+                            shellQuote((s.root / "status").string());
+    shellSucceeds(inFolder(s, run));
+    EXPECT_EQ(readFile(s.root / "status"), std::to_string(status) + "\n");
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the adapter's temporary folder is left";
+  }
 }
 
 // With a display and a gnuplot that has a window terminal the plot goes to a window

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <ostream>
 #include <string>
+#include <utility>
 
 #include "support/case_folder.h"
 
@@ -23,10 +25,13 @@ bool haveGnuplot() { return std::system("command -v gnuplot >/dev/null 2>&1") ==
 bool havePython() { return std::system("command -v python3 >/dev/null 2>&1") == 0; }
 
 // A plot script as a run leaves it: six user lines in code page 1252, the title
-// record with the label in its 112-character field, and replot.
+// record with the label in its 112-character field (each apostrophe doubled), and
+// replot.
 std::string runScript(const std::string& title, const std::string& keyLine = "set key top left") {
-  std::string label = title;
-  label.resize(112, ' ');
+  std::string field = title;
+  field.resize(112, ' ');
+  std::string label;  // each apostrophe doubled, as the run writes it
+  for (const char c : field) label += c == '\'' ? std::string("''") : std::string(1, c);
   return "set xlabel 'x'\r\nset ylabel 'valor'\r\n" + keyLine + "\r\nset grid\r\nset style data lines\r\n"
          "plot 'T.dat' using 1:2 with lines title 'analitico', 'T.dat' using 1:3 with points title 'numerico'\r\n"
          "set title '" + label + "\r\nreplot\r\n";
@@ -196,6 +201,89 @@ TEST_P(DrawTitles, ShowTheLabelWithoutItsBlanksAndAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Titles, DrawTitles, ::testing::ValuesIn(kTitles),
                          [](const ::testing::TestParamInfo<TitleCase>& info) { return info.param.name; });
+
+// Titles written to run a command: drawn as written (control characters as \xNN),
+// and nothing runs, in every format.
+const TitleCase kHostileTitles[] = {
+    {"Backquote",         "Barra `touch pwned` x",               "Barra `touch pwned` x"},
+    {"Dollar",            "Barra $(touch pwned) ${HOME}",        "Barra $(touch pwned) ${HOME}"},
+    {"SystemApostrophes", "x'' ; system \"touch pwned\" ; '''",  "x'' ; system \"touch pwned\" ; '''"},
+    {"LeadingApostrophe", "'A' ; system 'touch pwned' ; '",      "'A' ; system 'touch pwned' ; '"},
+    {"MacroAndBackslash", "@GPVAL_PWD \\`touch pwned\\` \\ x",   "@GPVAL_PWD \\`touch pwned\\` \\ x"},
+    {"ControlBytes",      "A \x1b]52;c;cHduZWQ=\x07 \x01\x7f",   "A \\x1B]52;c;cHduZWQ=\\x07 \\x01\\x7F"},
+};
+
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.name; }
+
+class DrawHostileTitles : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(DrawHostileTitles, RunNothingAndAreDrawnAsWritten) {
+  if (!haveGnuplot()) GTEST_SKIP() << "gnuplot is not installed (Debian: gnuplot-nox)";
+  for (const char* format : {"png", "svg", "pdf"}) {
+    SCOPED_TRACE(format);
+    Scratch s;
+    putCase(s, GetParam().label);
+    const DrawRun run = drawIn(s, std::string(format) + " T.gnu");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_FALSE(s.has("pwned")) << "a command of the title ran";
+    EXPECT_TRUE(s.has(std::string("T.") + format));
+    if (std::string(format) == "svg" && havePython()) {
+      const std::string texts = svgTexts(s.dir / "T.svg", s);
+      EXPECT_EQ(texts.find("(not XML)"), std::string::npos) << texts;
+      EXPECT_NE(texts.find(std::string("\n") + GetParam().shown + "\n"), std::string::npos)
+          << GetParam().shown << " among\n" << texts;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, DrawHostileTitles, ::testing::ValuesIn(kHostileTitles),
+                         [](const ::testing::TestParamInfo<TitleCase>& info) { return info.param.name; });
+
+// gnuplot's messages reach the terminal with their control characters as \xNN: a
+// user's line that gnuplot refuses is shown so.
+TEST(Draw, GnuplotsMessagesShowNoControlCharacter) {
+  if (!haveGnuplot()) GTEST_SKIP() << "gnuplot is not installed (Debian: gnuplot-nox)";
+  Scratch s;
+  putCase(s, "Caso", "set key \x1b]52;c;cHduZWQ=\x07");
+  const DrawRun run = drawIn(s, "png T.gnu");
+  EXPECT_EQ(run.status, 3) << run.errors;
+  EXPECT_NE(run.errors.find("\\x1B]52;c;cHduZWQ=\\x07"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find('\x1b'), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find('\x07'), std::string::npos) << run.errors;
+}
+
+// A signal ends the tool as it would end a shell, 128 and its number, and leaves no
+// picture and no temporary folder. It goes to the process group, as a terminal's
+// does, while gnuplot (a stand-in that waits) runs; the tool starts with INT not
+// ignored, as from a terminal.
+TEST(Draw, ASignalEndsItWithTheSignalsStatusAndNoPicture) {
+  Scratch s;
+  putCase(s, "Caso");
+  const fs::path fakes = s.root / "fakes";
+  fs::create_directories(fakes);
+  const fs::path started = s.root / "started";
+  writeFile(fakes / "gnuplot", "#!/bin/sh\nif [ \"$1\" = -e ]; then echo ' dumb png pngcairo unknown '; exit 0; fi\n"
+                               "touch " + shellQuote(started.string()) + "\nexec sleep 30\n");
+  fs::permissions(fakes / "gnuplot", fs::perms::owner_all);
+  const fs::path temporary = s.root / "tmp";
+  for (const auto& [signal, status] : {std::pair{"HUP", 129}, std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
+    SCOPED_TRACE(signal);
+    fs::remove(started);
+    fs::remove_all(temporary);
+    fs::create_directories(temporary);
+    const std::string command =
+        "cd " + shellQuote(s.dir.string()) + " && TMPDIR=" + shellQuote(temporary.string()) + " PATH=" +
+        shellQuote(fakes.string()) + ":/usr/bin:/bin setsid env --default-signal=INT /bin/sh " + shellQuote(tool()) +
+        " png T.gnu </dev/null >/dev/null 2>&1 & pid=$!; n=0; until [ -e " + shellQuote(started.string()) +
+        " ] || [ $n -ge 400 ]; do sleep 0.05; n=$((n + 1)); done; /bin/kill -s " + signal + " -- -$pid; wait $pid; echo $? > " +
+        shellQuote((s.root / "status").string());
+    std::system(("sh -c " + shellQuote(command)).c_str());
+    EXPECT_EQ(readFile(s.root / "status"), std::to_string(status) + "\n");
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the tool's temporary folder is left";
+    EXPECT_EQ(namesIn(s.dir), (std::set<std::string>{"T.dat", "T.gnu"})) << "no picture, whole or partial";
+  }
+}
 
 // ---------------------------------------------------------------- gnuplot refuses the script
 
