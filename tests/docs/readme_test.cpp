@@ -13,38 +13,19 @@
 #include <vector>
 
 #include "support/case_folder.h"
+#include "support/doc_text.h"
 
 namespace zandovir::test {
 namespace {
 
 // The fenced block that follows "<!-- checked: NAME -->" in the README; "" if none.
-std::string snippet(const std::string& name) {
-  const std::string readme = readFile(sourceFolder() / "README.md");
-  const std::size_t marker = readme.find("<!-- checked: " + name + " -->");
-  if (marker == std::string::npos) return "";
-  const std::size_t fence = readme.find("```", marker);
-  const std::size_t body = readme.find('\n', fence) + 1;
-  const std::size_t end = readme.find("\n```", body);
-  if (fence == std::string::npos || end == std::string::npos) return "";
-  return readme.substr(body, end - body + 1);
-}
+std::string snippet(const std::string& name) { return checkedBlock(readFile(sourceFolder() / "README.md"), name); }
 
-// One 24-column field as the table holds it, read here by its own rule: a sign and
-// three digits at the end without a letter before them are the exponent.
-double fieldValue(const std::string& field) {
-  std::string text = field.substr(field.find_first_not_of(' '));
-  const std::size_t n = text.size();
-  if (n > 4 && (text[n - 4] == '+' || text[n - 4] == '-') && text[n - 5] >= '0' && text[n - 5] <= '9') {
-    text.insert(n - 4, "E");
-  }
-  return std::strtod(text.c_str(), nullptr);
-}
-
-// The table's columns, converted by fieldValue.
+// The table's columns, converted by tableField.
 std::vector<std::vector<double>> columnsOf(const std::string& table) {
   std::vector<std::vector<double>> columns(3);
   for (std::size_t at = 0; at + 74 <= table.size(); at += 74) {
-    for (int c = 0; c < 3; ++c) columns[c].push_back(fieldValue(table.substr(at + 24 * c, 24)));
+    for (int c = 0; c < 3; ++c) columns[c].push_back(tableField(table.substr(at + 24 * c, 24)));
   }
   return columns;
 }
@@ -208,7 +189,7 @@ TEST(ReadingTheTablesRule, FieldsWithTwoAndThreeDigitExponents) {
     {"  -3.888888888888890E-98", -3.888888888888890e-98},
   };
   // clang-format on
-  for (const Case& c : cases) EXPECT_EQ(fieldValue(c.field), c.value) << c.field;
+  for (const Case& c : cases) EXPECT_EQ(tableField(c.field), c.value) << c.field;
 }
 
 // UTF-8 text whose characters are all below U+0100, as the single bytes the files hold.
@@ -369,7 +350,7 @@ Nudge nudgeLastDigit(std::string& table, std::size_t row, std::size_t column) {
   digit = digit == '9' ? '8' : static_cast<char>(digit + 1);
   const int exponent = std::stoi(table.substr(field + 21, 3));  // after the E: sign and two digits
   const double unit = std::pow(10.0, exponent - 15);
-  return {unit, unit / std::fabs(fieldValue(table.substr(field, 24)))};
+  return {unit, unit / std::fabs(tableField(table.substr(field, 24)))};
 }
 
 // The largest differences the recipe prints for `table`: absolute, then relative.
