@@ -1,6 +1,6 @@
-set xlabel 'x'
-set ylabel 'temperatura'
+set encoding cp1252
+set xlabel 'x (m)'
+set ylabel 'temperatura (°C)'
 set key top left
 set grid
-set style data lines
-plot 'T.dat' using 1:2 with lines lw 2 title 'T analitico', 'T.dat' using 1:3 with points pt 7 title 'T numerico'
+plot 'T.dat' using 1:2 with lines lw 2 title 'analítico', 'T.dat' using 1:3 with points pt 7 title 'numérico'

@@ -1,6 +1,6 @@
-set xlabel 'x'
-set ylabel 'deslocamento'
+set encoding cp1252
+set xlabel 'x (m)'
+set ylabel 'deslocamento (m)'
 set key top left
 set grid
-set style data lines
-plot 'u.dat' using 1:2 with lines lw 2 title 'u analitico', 'u.dat' using 1:3 with points pt 7 title 'u numerico'
+plot 'u.dat' using 1:2 with lines lw 2 title 'analítico', 'u.dat' using 1:3 with points pt 7 title 'numérico'

@@ -2,8 +2,8 @@
 # Installs, from Debian's packages, everything the whole test suite needs: the
 # Linux build and its tests, the sanitizer and fuzzing builds (clang), the hostile
 # runs (setpriv, a tmpfs mount), the Windows build under Wine, and the Linux home:
-# gnuplot for the plot adapter, cpack's Debian tools and lintian, git, NumPy and
-# pandas. Run as root.
+# gnuplot for the plot adapter, cpack's Debian tools and lintian, git, NumPy,
+# pandas and numdiff. Run as root.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 packages=(
@@ -13,6 +13,7 @@ packages=(
   gnuplot-nox dpkg-dev file lintian                                 # the wgnuplot adapter, the .deb (cpack, dpkg-shlibdeps) and its check
   git                                                               # the fresh-clone install test lists the tracked files
   python3-numpy python3-pandas                                      # the README's snippets for reading the tables
+  numdiff                                                           # the README's comparison of two runs to a tolerance
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -12,38 +13,19 @@
 #include <vector>
 
 #include "support/case_folder.h"
+#include "support/doc_text.h"
 
 namespace zandovir::test {
 namespace {
 
 // The fenced block that follows "<!-- checked: NAME -->" in the README; "" if none.
-std::string snippet(const std::string& name) {
-  const std::string readme = readFile(sourceFolder() / "README.md");
-  const std::size_t marker = readme.find("<!-- checked: " + name + " -->");
-  if (marker == std::string::npos) return "";
-  const std::size_t fence = readme.find("```", marker);
-  const std::size_t body = readme.find('\n', fence) + 1;
-  const std::size_t end = readme.find("\n```", body);
-  if (fence == std::string::npos || end == std::string::npos) return "";
-  return readme.substr(body, end - body + 1);
-}
+std::string snippet(const std::string& name) { return checkedBlock(readFile(sourceFolder() / "README.md"), name); }
 
-// One 24-column field as the table holds it, read here by its own rule: a sign and
-// three digits at the end without a letter before them are the exponent.
-double fieldValue(const std::string& field) {
-  std::string text = field.substr(field.find_first_not_of(' '));
-  const std::size_t n = text.size();
-  if (n > 4 && (text[n - 4] == '+' || text[n - 4] == '-') && text[n - 5] >= '0' && text[n - 5] <= '9') {
-    text.insert(n - 4, "E");
-  }
-  return std::strtod(text.c_str(), nullptr);
-}
-
-// The table's columns, converted by fieldValue.
+// The table's columns, converted by tableField.
 std::vector<std::vector<double>> columnsOf(const std::string& table) {
   std::vector<std::vector<double>> columns(3);
   for (std::size_t at = 0; at + 74 <= table.size(); at += 74) {
-    for (int c = 0; c < 3; ++c) columns[c].push_back(fieldValue(table.substr(at + 24 * c, 24)));
+    for (int c = 0; c < 3; ++c) columns[c].push_back(tableField(table.substr(at + 24 * c, 24)));
   }
   return columns;
 }
@@ -58,6 +40,19 @@ std::vector<double> numbersIn(const std::string& text) {
 }
 
 int shell(const std::string& command) { return std::system(("sh -c " + shellQuote(command)).c_str()); }
+
+// Every snippet and recipe runs in the C locale and in the UTF-8 one a Linux desktop
+// has: the files are code page 1252, which a UTF-8 locale's tools read as invalid.
+const char* const kLocales[] = {"C", "C.UTF-8"};
+
+// The tables each reading snippet is run on, in each locale.
+struct Reading {
+  const char* locale;
+  const char* table;
+};
+const Reading kReadings[] = {{"C", "T.dat"}, {"C", "e.dat"}, {"C.UTF-8", "T.dat"}, {"C.UTF-8", "e.dat"}};
+
+std::string inLocale(const char* locale) { return std::string("LC_ALL=") + locale + " "; }
 
 // A case whose T.dat holds +101 exponents and whose e.dat holds -109 and -126 ones.
 class ReadingTheTables : public ::testing::Test {
@@ -74,17 +69,19 @@ class ReadingTheTables : public ::testing::Test {
     ASSERT_NE(s.get("e.dat").find("-109"), std::string::npos) << s.get("e.dat");
   }
 
-  // Runs `command` on a folder whose T.dat is a copy of `table`; its standard output.
-  std::string runOn(const char* table, const std::string& file, const std::string& body, const std::string& command) {
+  // Runs `command` in `locale` on a folder whose T.dat is a copy of `table`; its
+  // standard output.
+  std::string runOn(const char* locale, const char* table, const std::string& file, const std::string& body,
+                    const std::string& command) {
     const fs::path folder = s.root / (std::string("read-") + table);
     fs::create_directories(folder);
     writeFile(folder / "T.dat", s.get(table));
     writeFile(folder / file, body);
     const fs::path out = s.root / "out";
     const fs::path err = s.root / "err";
-    const int status = shell("cd " + shellQuote(folder.string()) + " && " + command + " >" + shellQuote(out.string()) +
-                             " 2>" + shellQuote(err.string()));
-    EXPECT_EQ(status, 0) << command << "\n" << readFile(err);
+    const int status = shell("cd " + shellQuote(folder.string()) + " && " + inLocale(locale) + command + " >" +
+                             shellQuote(out.string()) + " 2>" + shellQuote(err.string()));
+    EXPECT_EQ(status, 0) << locale << ": " << command << "\n" << readFile(err);
     return readFile(out);
   }
 
@@ -113,9 +110,11 @@ TEST_F(ReadingTheTables, NumPy) {
   if (!havePythonModule("numpy")) GTEST_SKIP() << "NumPy is not installed (Debian: python3-numpy)";
   const std::string code = snippet("numpy");
   ASSERT_NE(code, "") << "the README has no NumPy snippet";
-  for (const char* table : {"T.dat", "e.dat"}) {
-    const std::string printed = runOn(table, "read.py", code + "for value in [*x, *closed_form, *numerical]: print(repr(float(value)))\n",
-                                      "/usr/bin/python3 read.py");
+  for (const auto& [locale, table] : kReadings) {
+    SCOPED_TRACE(locale);
+    const std::string printed =
+        runOn(locale, table, "read.py", code + "for value in [*x, *closed_form, *numerical]: print(repr(float(value)))\n",
+              "/usr/bin/python3 read.py");
     expectColumns(table, numbersIn(printed), {0, 1, 2}, 0);
   }
 }
@@ -124,9 +123,10 @@ TEST_F(ReadingTheTables, Pandas) {
   if (!havePythonModule("pandas")) GTEST_SKIP() << "pandas is not installed (Debian: python3-pandas)";
   const std::string code = snippet("pandas");
   ASSERT_NE(code, "") << "the README has no pandas snippet";
-  for (const char* table : {"T.dat", "e.dat"}) {
+  for (const auto& [locale, table] : kReadings) {
+    SCOPED_TRACE(locale);
     const std::string printed = runOn(
-        table, "read.py",
+        locale, table, "read.py",
         code + "for column in columns:\n    for value in table[column]: print(repr(float(value)))\n",
         "/usr/bin/python3 read.py");
     expectColumns(table, numbersIn(printed), {0, 1, 2}, 0);
@@ -137,10 +137,11 @@ TEST_F(ReadingTheTables, Gnuplot) {
   if (std::system("command -v gnuplot >/dev/null 2>&1") != 0) GTEST_SKIP() << "gnuplot is not installed";
   const std::string code = snippet("gnuplot");
   ASSERT_NE(code, "") << "the README has no gnuplot snippet";
-  for (const char* table : {"T.dat", "e.dat"}) {
+  for (const auto& [locale, table] : kReadings) {
+    SCOPED_TRACE(locale);
     // The snippet's plot drawn again into a table of its points: x and y of each curve.
     const std::string printed =
-        runOn(table, "read.gp", code,
+        runOn(locale, table, "read.gp", code,
               "gnuplot -e 'set terminal dumb' -e \"load 'read.gp'\" -e \"set table 'points'; replot; unset table\" "
               ">/dev/null && grep -v '^#' points | awk 'NF == 3 { print $1; print $2 }'");
     const std::vector<double> numbers = numbersIn(printed);
@@ -161,8 +162,9 @@ TEST_F(ReadingTheTables, Gnuplot) {
 TEST_F(ReadingTheTables, Awk) {
   const std::string code = snippet("awk");
   ASSERT_NE(code, "") << "the README has no awk snippet";
-  for (const char* table : {"T.dat", "e.dat"}) {
-    const std::string printed = runOn(table, "read.sh", code, "sh read.sh");
+  for (const auto& [locale, table] : kReadings) {
+    SCOPED_TRACE(locale);
+    const std::string printed = runOn(locale, table, "read.sh", code, "sh read.sh");
     // x and the numerical value, row by row.
     const std::vector<double> numbers = numbersIn(printed);
     std::vector<double> columnwise;
@@ -187,7 +189,7 @@ TEST(ReadingTheTablesRule, FieldsWithTwoAndThreeDigitExponents) {
     {"  -3.888888888888890E-98", -3.888888888888890e-98},
   };
   // clang-format on
-  for (const Case& c : cases) EXPECT_EQ(fieldValue(c.field), c.value) << c.field;
+  for (const Case& c : cases) EXPECT_EQ(tableField(c.field), c.value) << c.field;
 }
 
 // UTF-8 text whose characters are all below U+0100, as the single bytes the files hold.
@@ -248,21 +250,24 @@ TEST(ReadmeCases, TheDecimalCommaReportIsTheOneShown) {
 
 // --- Runs from scripts: the README's recipes, run as written ---------------------
 
-// Runs a recipe of the README with sh in `folder`, the built program first on PATH
-// and the example where the recipes expect it; returns its exit status and output.
+// Runs a recipe of the README with sh in `folder` and `locale`, the built program
+// first on PATH and the example where the recipes expect it; returns its exit status
+// and output.
 struct RecipeRun {
   int status = -1;
   std::string output;
 };
 
-RecipeRun runRecipe(const fs::path& folder, const std::string& recipe, const std::string& settings = "") {
+RecipeRun runRecipe(const char* locale, const fs::path& folder, const std::string& recipe,
+                    const std::string& settings = "") {
   const fs::path script = folder / "recipe.sh";
   const fs::path output = folder / "recipe.out";
   writeFile(script, recipe);
   const std::string programs = fs::path(programBinary()).parent_path().string();
-  const std::string command = "cd " + shellQuote(folder.string()) + " && PATH=" + shellQuote(programs) +
-                              ":\"$PATH\" EXAMPLE=" + shellQuote((sourceFolder() / "examples").string()) + " " +
-                              settings + " sh recipe.sh > recipe.out 2>&1";
+  const std::string command = "cd " + shellQuote(folder.string()) + " && " + inLocale(locale) +
+                              "PATH=" + shellQuote(programs) + ":\"$PATH\" EXAMPLE=" +
+                              shellQuote((sourceFolder() / "examples").string()) + " " + settings +
+                              " sh recipe.sh > recipe.out 2>&1";
   RecipeRun run;
   const int status = shell(command);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -283,21 +288,26 @@ TEST(ReadmeRecipes, TheSweepGivesOneForcePerNodeCountApproachingTheClosedForm) {
   const std::string recipe = snippet("sweep");
   ASSERT_FALSE(recipe.empty());
   ScratchFolder scratch{"sweep"};
-  const RecipeRun run = runRecipe(scratch.path, recipe);
-  ASSERT_EQ(run.status, 0) << run.output;
-  const std::vector<double> numbers = numbersIn(run.output);
-  ASSERT_EQ(numbers.size(), 8u) << run.output;
-  double previous = 0.0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(numbers[2 * i], 11.0 * (1 << i) - (1 << i) + 1) << run.output;  // 11, 21, 41, 81
-    const double error = numbers[2 * i + 1] - 5600.0;  // the closed form's force
-    EXPECT_GT(error, 0.0) << run.output;
-    if (i > 0) {
-      EXPECT_NEAR(previous / error, 4.0, 0.01) << "the scheme's dx^2: " << run.output;
+  for (const char* locale : kLocales) {
+    SCOPED_TRACE(locale);
+    const RecipeRun run = runRecipe(locale, scratch.path, recipe);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Two numbers a line and nothing else: no byte of the report's own text.
+    EXPECT_EQ(run.output.find_first_not_of("0123456789.E+- \n"), std::string::npos) << run.output;
+    const std::vector<double> numbers = numbersIn(run.output);
+    ASSERT_EQ(numbers.size(), 8u) << run.output;
+    double previous = 0.0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(numbers[2 * i], 11.0 * (1 << i) - (1 << i) + 1) << run.output;  // 11, 21, 41, 81
+      const double error = numbers[2 * i + 1] - 5600.0;  // the closed form's force
+      EXPECT_GT(error, 0.0) << run.output;
+      if (i > 0) {
+        EXPECT_NEAR(previous / error, 4.0, 0.01) << "the scheme's dx^2: " << run.output;
+      }
+      previous = error;
     }
-    previous = error;
+    EXPECT_EQ(readFile(scratch.path / "sweep/n81/T.dat").size(), 81u * 74u);
   }
-  EXPECT_EQ(readFile(scratch.path / "sweep/n81/T.dat").size(), 81u * 74u);
 }
 
 TEST(ReadmeRecipes, ComparingTwoRunsPassesOverTheStampAndCatchesAChangedRow) {
@@ -310,15 +320,92 @@ TEST(ReadmeRecipes, ComparingTwoRunsPassesOverTheStampAndCatchesAChangedRow) {
   std::string report = readFile(scratch.path / "new/saida.txt");
   report.replace(report.find("Hora = ") + 7, 2, "99");
   writeFile(scratch.path / "new/saida.txt", report);
-  const RecipeRun same = runRecipe(scratch.path, recipe);
-  EXPECT_EQ(same.output, "the same: yes\n");
+  for (const char* locale : kLocales) {
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(runRecipe(locale, scratch.path, recipe).output, "the same: yes\n");
+  }
   // A row changed in a table that is not the last one compared.
   std::string table = readFile(scratch.path / "new/u.dat");
   table[74 * 3 + 70] = table[74 * 3 + 70] == '1' ? '2' : '1';
   writeFile(scratch.path / "new/u.dat", table);
-  const RecipeRun changed = runRecipe(scratch.path, recipe);
-  EXPECT_NE(changed.output.find("differ"), std::string::npos) << changed.output;
-  EXPECT_NE(changed.output.find("the same: no\n"), std::string::npos) << changed.output;
+  for (const char* locale : kLocales) {
+    SCOPED_TRACE(locale);
+    const RecipeRun changed = runRecipe(locale, scratch.path, recipe);
+    EXPECT_NE(changed.output.find("differ"), std::string::npos) << changed.output;
+    EXPECT_NE(changed.output.find("the same: no\n"), std::string::npos) << changed.output;
+  }
+}
+
+// Moves the last mantissa digit of field `column` (0 to 2) of row `row` by one; its
+// difference in the field's value, a unit of that digit, and that unit relative to
+// the value.
+struct Nudge {
+  double absolute;
+  double relative;
+};
+
+Nudge nudgeLastDigit(std::string& table, std::size_t row, std::size_t column) {
+  const std::size_t field = 74 * row + 24 * column;
+  char& digit = table[field + 19];
+  digit = digit == '9' ? '8' : static_cast<char>(digit + 1);
+  const int exponent = std::stoi(table.substr(field + 21, 3));  // after the E: sign and two digits
+  const double unit = std::pow(10.0, exponent - 15);
+  return {unit, unit / std::fabs(tableField(table.substr(field, 24)))};
+}
+
+// The largest differences the recipe prints for `table`: absolute, then relative.
+std::vector<double> largestDifferences(const std::string& output, const std::string& table) {
+  const std::string lead = table + ": largest difference ";
+  const std::size_t at = output.find(lead);
+  if (at == std::string::npos) return {};
+  std::string line = output.substr(at + lead.size(), output.find('\n', at) - at - lead.size());
+  for (const char* word : {" absolute,", " relative"}) line.replace(line.find(word), std::string(word).size(), "");
+  return numbersIn(line);
+}
+
+TEST(ReadmeRecipes, ComparingToATolerancePassesTheLastDigitsAndFailsBelowThem) {
+  if (shell("command -v numdiff >/dev/null") != 0) GTEST_SKIP() << "numdiff is not installed (Debian: numdiff)";
+  const std::string recipe = snippet("tolerance");
+  ASSERT_FALSE(recipe.empty());
+  ScratchFolder scratch{"tolerance"};
+  runExampleIn(scratch.path, "old");
+  fs::create_directories(scratch.path / "new");
+  for (const char* name : {"T.dat", "u.dat", "e.dat", "s.dat"}) {
+    fs::copy_file(scratch.path / "old" / name, scratch.path / "new" / name);
+  }
+  // Another machine's run: the last digit of a few values, in the last table read too.
+  std::string stress = readFile(scratch.path / "new/s.dat");
+  const Nudge first = nudgeLastDigit(stress, 0, 2);
+  const Nudge last = nudgeLastDigit(stress, 20, 2);
+  writeFile(scratch.path / "new/s.dat", stress);
+  std::string displacement = readFile(scratch.path / "new/u.dat");
+  nudgeLastDigit(displacement, 5, 1);
+  writeFile(scratch.path / "new/u.dat", displacement);
+  const double absolute = std::max(first.absolute, last.absolute);
+  const double relative = std::max(first.relative, last.relative);
+  for (const char* locale : kLocales) {
+    SCOPED_TRACE(locale);
+    const RecipeRun within = runRecipe(locale, scratch.path, recipe, "TOLERANCE=1e-12");
+    EXPECT_EQ(within.status, 0) << within.output;
+    EXPECT_EQ(within.output.find("differs by more"), std::string::npos) << within.output;
+    EXPECT_EQ(largestDifferences(within.output, "T.dat"), (std::vector<double>{0.0, 0.0})) << within.output;
+    const std::vector<double> largest = largestDifferences(within.output, "s.dat");
+    ASSERT_EQ(largest.size(), 2u) << within.output;
+    EXPECT_NEAR(largest[0], absolute, absolute * 1e-6) << within.output;
+    EXPECT_NEAR(largest[1], relative, relative * 1e-3) << within.output;
+    EXPECT_GT(largestDifferences(within.output, "u.dat").at(1), 0.0) << within.output;
+
+    const RecipeRun beyond = runRecipe(locale, scratch.path, recipe, "TOLERANCE=1e-18");
+    EXPECT_EQ(beyond.status, 1) << beyond.output;
+    EXPECT_NE(beyond.output.find("u.dat: differs by more than 1e-18"), std::string::npos) << beyond.output;
+    EXPECT_NE(beyond.output.find("s.dat: differs by more than 1e-18"), std::string::npos) << beyond.output;
+    EXPECT_EQ(beyond.output.find("T.dat: differs"), std::string::npos) << beyond.output;
+  }
+  // A table that cannot be read is not a difference.
+  fs::remove(scratch.path / "new/e.dat");
+  const RecipeRun missing = runRecipe("C", scratch.path, recipe, "TOLERANCE=1e-12");
+  EXPECT_EQ(missing.status, 2) << missing.output;
+  EXPECT_NE(missing.output.find("e.dat"), std::string::npos) << missing.output;
 }
 
 TEST(ReadmeRecipes, PicturesForADocumentAreWellFormedSvg) {
@@ -330,15 +417,19 @@ TEST(ReadmeRecipes, PicturesForADocumentAreWellFormedSvg) {
   for (const auto& entry : fs::directory_iterator(sourceFolder() / "examples")) {
     fs::copy_file(entry.path(), scratch.path / "case" / entry.path().filename());
   }
-  const RecipeRun run = runRecipe(scratch.path, recipe, "EXAMPLE_COPY=case");
-  ASSERT_EQ(run.status, 0) << run.output;
-  for (const char* name : {"T.svg", "u.svg", "e.svg", "s.svg"}) {
-    const fs::path picture = scratch.path / "case" / name;
-    ASSERT_TRUE(fs::exists(picture)) << name;
-    EXPECT_EQ(shell("python3 -c 'import sys, xml.etree.ElementTree as t; t.parse(sys.argv[1])' " +
-                    shellQuote(picture.string())),
-              0)
-        << name;
+  for (const char* locale : kLocales) {
+    SCOPED_TRACE(locale);
+    for (const char* name : {"T.svg", "u.svg", "e.svg", "s.svg"}) fs::remove(scratch.path / "case" / name);
+    const RecipeRun run = runRecipe(locale, scratch.path, recipe, "EXAMPLE_COPY=case");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* name : {"T.svg", "u.svg", "e.svg", "s.svg"}) {
+      const fs::path picture = scratch.path / "case" / name;
+      ASSERT_TRUE(fs::exists(picture)) << name;
+      EXPECT_EQ(shell("python3 -c 'import sys, xml.etree.ElementTree as t; t.parse(sys.argv[1])' " +
+                      shellQuote(picture.string())),
+                0)
+          << name;
+    }
   }
 }
 
@@ -349,14 +440,21 @@ TEST(ReadmeRecipes, TheCiCheckPassesOnAStoredRunAndFailsOnAChangedOne) {
   runExampleIn(scratch.path, "stored");
   writeFile(scratch.path / "check-case.sh", recipe);
   const std::string programs = fs::path(programBinary()).parent_path().string();
-  const std::string check = "cd " + shellQuote(scratch.path.string()) + " && PATH=" + shellQuote(programs) +
-                            ":\"$PATH\" sh check-case.sh stored > check.out 2>&1";
-  EXPECT_EQ(shell(check), 0) << readFile(scratch.path / "check.out");
-  EXPECT_EQ(readFile(scratch.path / "check.out"), "stored: the same\n");
+  const auto check = [&](const char* locale) {
+    return shell("cd " + shellQuote(scratch.path.string()) + " && " + inLocale(locale) + "PATH=" +
+                 shellQuote(programs) + ":\"$PATH\" sh check-case.sh stored > check.out 2>&1");
+  };
+  for (const char* locale : kLocales) {
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(check(locale), 0) << readFile(scratch.path / "check.out");
+    EXPECT_EQ(readFile(scratch.path / "check.out"), "stored: the same\n");
+  }
   std::string report = readFile(scratch.path / "stored/saida.txt");
   report[report.size() - 20] = report[report.size() - 20] == ' ' ? 'x' : ' ';
   writeFile(scratch.path / "stored/saida.txt", report);
-  EXPECT_NE(shell(check), 0) << "a changed report fails the check";
+  for (const char* locale : kLocales) {
+    EXPECT_NE(check(locale), 0) << locale << ": a changed report fails the check";
+  }
 }
 
 // The lines of a received case's plot scripts that are code, shown before a run:
