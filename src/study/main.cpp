@@ -91,8 +91,8 @@ void showHeading(const zandovir::ProblemData& data, const std::vector<std::int32
                           static_cast<int>(counts.back()));
   show(line, static_cast<std::size_t>(length));
   showText("Largest |numerical - closed form| over the nodes; orders are log2 of the ratio to the grid before,\n"
-           "or \"rounding\" where the field's error has been rounding alone on every grid so far (at most\n"
-           "n^2 machine epsilons times the field's largest |closed form|): there the scheme is exact.\n\n");
+           "or \"rounding\" where the error has been rounding alone on every grid so far (at most n^2\n"
+           "machine epsilons times the largest |closed form|), as it is where the scheme is exact.\n\n");
   show(line, zandovir::study::formatTableHeader(line, sizeof line));
 }
 
