@@ -1,12 +1,14 @@
 #include "study/convergence.h"
 
 #include <cassert>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/platform.h"
 #include "solver/solve_case.h"
 #include "solver/fields.h"
+#include "study/title_text.h"
 
 namespace zandovir::study {
 namespace {
@@ -29,6 +31,12 @@ double largestDifferenceUnguarded(const double* numerical, const double* closedF
   return largest;
 }
 
+double largestMagnitude(const double* values, std::int32_t n) {
+  double largest = 0.0;
+  for (std::int32_t i = 0; i < n; ++i) largest = std::fmax(largest, std::fabs(values[i]));
+  return largest;
+}
+
 bool orderUnguarded(double coarse, double fine, double* order) {
   if (!(std::isfinite(coarse) && std::isfinite(fine) && coarse > 0.0 && fine > 0.0)) return false;
   *order = std::log2(coarse / fine);
@@ -45,13 +53,56 @@ void appendf(char* out, std::size_t capacity, std::size_t* length, const char* f
   *length += static_cast<std::size_t>(written) < room ? static_cast<std::size_t>(written) : room;
 }
 
-void appendOrder(char* out, std::size_t capacity, std::size_t* length, double coarse, double fine) {
-  double order = 0.0;
-  if (orderUnguarded(coarse, fine, &order)) {
-    appendf(out, capacity, length, "%9.3f", order);
-  } else {
-    appendf(out, capacity, length, "%9s", "-");
+bool atFloorUpTo(const std::vector<GridErrors>& grids, std::size_t index, Quantity quantity) {
+  for (std::size_t k = 0; k <= index; ++k) {
+    if (!atRoundingFloor(grids[k], quantity)) return false;
   }
+  return true;
+}
+
+// The order of `quantity` between grids[index - 1] and grids[index], `width` wide.
+void appendOrder(const std::vector<GridErrors>& grids, std::size_t index, Quantity quantity, int width, char* out,
+                 std::size_t capacity, std::size_t* length) {
+  double order = 0.0;
+  if (atFloorUpTo(grids, index, quantity)) {
+    appendf(out, capacity, length, "%*s", width, kRoundingWord);
+  } else if (orderUnguarded(errorOf(grids[index - 1], quantity), errorOf(grids[index], quantity), &order)) {
+    appendf(out, capacity, length, "%*.3f", width, order);
+  } else {
+    appendf(out, capacity, length, "%*s", width, "-");
+  }
+}
+
+// Each field's largest magnitude over the grids, the divisor of its relative
+// errors; 1 for a field that is zero on every grid (its error is then shown as it is).
+FieldMagnitudes plotDivisors(const std::vector<GridErrors>& grids) {
+  FieldMagnitudes largest;
+  for (const GridErrors& g : grids) {
+    largest.temperature = std::fmax(largest.temperature, g.magnitude.temperature);
+    largest.displacement = std::fmax(largest.displacement, g.magnitude.displacement);
+    largest.strain = std::fmax(largest.strain, g.magnitude.strain);
+    largest.stress = std::fmax(largest.stress, g.magnitude.stress);
+  }
+  for (double* divisor : {&largest.temperature, &largest.displacement, &largest.strain, &largest.stress}) {
+    if (!(std::isfinite(*divisor) && *divisor > 0.0)) *divisor = 1.0;
+  }
+  return largest;
+}
+
+// The title record: the case title and what is plotted, as one gnuplot string.
+void appendTitle(const char* title, std::size_t titleLength, char* out, std::size_t capacity, std::size_t* length) {
+  static constexpr char kWhat[] = "largest |numerical - closed form| over the nodes";
+  char text[256];
+  std::size_t textLength = 0;
+  for (std::size_t i = 0; i < titleLength && textLength < 100; ++i) {
+    printableTitle(title + i, 1, text + textLength++);  // a control would break the record
+  }
+  for (const char* c = textLength > 0 ? ": " : ""; *c != '\0'; ++c) text[textLength++] = *c;
+  for (const char* c = kWhat; *c != '\0'; ++c) text[textLength++] = *c;
+  char quoted[1024];
+  const std::size_t quotedLength = formatGnuplotString(text, textLength, quoted, sizeof quoted);
+  if (quotedLength >= sizeof quoted) return;
+  appendf(out, capacity, length, "set title %s noenhanced\r\n", quoted);
 }
 
 }  // namespace
@@ -85,6 +136,12 @@ GridErrors measureGrid(const SolutionFields& fields) {
   grid.stress = largestDifferenceUnguarded(fields.sNumeric.data(), fields.sAnalytic.data(), n);
   grid.forceLeft = std::fabs(fields.forceLeftNumeric - fields.forceLeftAnalytic);
   grid.forceRight = std::fabs(fields.forceRightNumeric - fields.forceRightAnalytic);
+  grid.magnitude.temperature = largestMagnitude(fields.tAnalytic.data(), n);
+  grid.magnitude.displacement = largestMagnitude(fields.uAnalytic.data(), n);
+  grid.magnitude.strain = largestMagnitude(fields.eAnalytic.data(), n);
+  grid.magnitude.stress = largestMagnitude(fields.sAnalytic.data(), n);
+  grid.magnitude.forceLeft = std::fabs(fields.forceLeftAnalytic);
+  grid.magnitude.forceRight = std::fabs(fields.forceRightAnalytic);
   return grid;
 }
 
@@ -97,6 +154,36 @@ GridErrors studyGrid(const ProblemData& data, std::int32_t nodeCount) {
   const GridErrors errors = measureGrid(fields);
   releaseFields(fields, system);
   return errors;
+}
+
+double errorOf(const GridErrors& grid, Quantity quantity) {
+  switch (quantity) {
+    case Quantity::temperature: return grid.temperature;
+    case Quantity::displacement: return grid.displacement;
+    case Quantity::strain: return grid.strain;
+    case Quantity::stress: return grid.stress;
+    case Quantity::forceLeft: return grid.forceLeft;
+    case Quantity::forceRight: return grid.forceRight;
+  }
+  return 0.0;
+}
+
+double magnitudeOf(const GridErrors& grid, Quantity quantity) {
+  switch (quantity) {
+    case Quantity::temperature: return grid.magnitude.temperature;
+    case Quantity::displacement: return grid.magnitude.displacement;
+    case Quantity::strain: return grid.magnitude.strain;
+    case Quantity::stress: return grid.magnitude.stress;
+    case Quantity::forceLeft: return grid.magnitude.forceLeft;
+    case Quantity::forceRight: return grid.magnitude.forceRight;
+  }
+  return 0.0;
+}
+
+bool atRoundingFloor(const GridErrors& grid, Quantity quantity) {
+  const double n = grid.nodeCount;
+  // A NaN error is never at the floor; an overflowing bound is infinity, not a trap.
+  return errorOf(grid, quantity) <= n * n * DBL_EPSILON * magnitudeOf(grid, quantity);
 }
 
 bool observedOrder(double coarse, double fine, double* order) {
@@ -141,25 +228,29 @@ std::size_t formatDataLine(const GridErrors& grid, char* out, std::size_t capaci
   return length;
 }
 
-// Widths: n 10, each number 14, each order 9.
+// Widths: n 10, each number 14, each field's order 9, each force's order 15.
 std::size_t formatTableHeader(char* out, std::size_t capacity) {
   std::size_t length = 0;
-  appendf(out, capacity, &length, "%10s%14s%14s%14s%14s%14s%14s%14s%9s%9s%9s%9s\n", "n", "dx", "T error", "u error",
-          "e error", "s error", "F left error", "F right error", "order T", "order u", "order e", "order s");
+  appendf(out, capacity, &length, "%10s%14s%14s%14s%14s%14s%14s%14s%9s%9s%9s%9s%15s%15s\n", "n", "dx", "T error",
+          "u error", "e error", "s error", "F left error", "F right error", "order T", "order u", "order e", "order s",
+          "order F left", "order F right");
   return length;
 }
 
-std::size_t formatTableRow(const GridErrors& grid, const GridErrors* coarser, char* out, std::size_t capacity) {
+std::size_t formatTableRow(const std::vector<GridErrors>& grids, std::size_t index, char* out, std::size_t capacity) {
+  assert(index < grids.size());
   const TrapsGuard off(Traps::off);
+  const GridErrors& grid = grids[index];
   std::size_t length = 0;
   appendf(out, capacity, &length, "%10d %13.6e %13.6e %13.6e %13.6e %13.6e %13.6e %13.6e",
           static_cast<int>(grid.nodeCount), grid.dx, grid.temperature, grid.displacement, grid.strain, grid.stress,
           grid.forceLeft, grid.forceRight);
-  if (coarser != nullptr) {
-    appendOrder(out, capacity, &length, coarser->temperature, grid.temperature);
-    appendOrder(out, capacity, &length, coarser->displacement, grid.displacement);
-    appendOrder(out, capacity, &length, coarser->strain, grid.strain);
-    appendOrder(out, capacity, &length, coarser->stress, grid.stress);
+  if (index > 0) {
+    for (const Quantity field : {Quantity::temperature, Quantity::displacement, Quantity::strain, Quantity::stress}) {
+      appendOrder(grids, index, field, 9, out, capacity, &length);
+    }
+    appendOrder(grids, index, Quantity::forceLeft, 15, out, capacity, &length);
+    appendOrder(grids, index, Quantity::forceRight, 15, out, capacity, &length);
   }
   appendf(out, capacity, &length, "%s", "\n");
   return length;
@@ -171,22 +262,12 @@ std::size_t formatScript(const std::vector<GridErrors>& grids, const char* title
   const TrapsGuard off(Traps::off);
   std::size_t length = 0;
   appendf(out, capacity, &length, "%s\r\n", "# Written by zandovir-study from convergence.dat; rewritten by every study.");
-  // The case title between apostrophes, where a doubled apostrophe stands for one.
-  appendf(out, capacity, &length, "%s", "set title '");
-  for (std::size_t i = 0; i < titleLength; ++i) {
-    char shown = ' ';
-    printableTitle(title + i, 1, &shown);
-    if (shown == '\'') {
-      appendf(out, capacity, &length, "%s", "''");
-    } else {
-      appendf(out, capacity, &length, "%c", shown);
-    }
-  }
-  appendf(out, capacity, &length, "%s%s\r\n", titleLength > 0 ? ": " : "",
-          "largest |numerical - closed form| over the nodes' noenhanced");
+  appendTitle(title, titleLength, out, capacity, &length);
   appendf(out, capacity, &length, "%s",
-          "set xlabel 'dx'\r\nset ylabel 'error'\r\nset logscale xy\r\nset format xy '%.0e'\r\n"
-          "set grid\r\nset key outside right top\r\n");
+          "set xlabel 'dx'\r\nset ylabel 'error / largest |closed form| of the field (dimensionless)'\r\n"
+          "set logscale xy\r\nset format xy '%.0e'\r\nset grid\r\nset key outside right top\r\n");
+  // Relative errors, so that the four fields share the axis.
+  const FieldMagnitudes divisor = plotDivisors(grids);
   const int smallest = smallestStressError(grids);
   if (smallest >= 0) {
     const GridErrors& best = grids[static_cast<std::size_t>(smallest)];
@@ -194,19 +275,20 @@ std::size_t formatScript(const std::vector<GridErrors>& grids, const char* title
       appendf(out, capacity, &length,
               "set label 1 'smallest stress error, n = %d' at %.17g, %.17g point pointtype 6 pointsize 2.5 "
               "offset 1.5,-1.2\r\n",
-              static_cast<int>(best.nodeCount), best.dx, best.stress);
+              static_cast<int>(best.nodeCount), best.dx, best.stress / divisor.stress);
     }
   }
-  // The dx^2 line passes through the first grid's stress error.
+  // The dx^2 line passes through the first grid's relative stress error.
   const GridErrors& first = grids.front();
-  const double scale = first.stress / (first.dx * first.dx);
+  const double scale = first.stress / divisor.stress / (first.dx * first.dx);
   const bool reference = std::isfinite(scale) && scale > 0.0;
   if (reference) appendf(out, capacity, &length, "reference(h) = %.17g * h**2\r\n", scale);
-  appendf(out, capacity, &length, "%s",
-          "plot 'convergence.dat' using 2:3 with linespoints pointtype 7 title 'T', "
-          "'' using 2:4 with linespoints pointtype 5 title 'u', "
-          "'' using 2:5 with linespoints pointtype 9 title 'e', "
-          "'' using 2:6 with linespoints pointtype 13 title 's'");
+  appendf(out, capacity, &length,
+          "plot 'convergence.dat' using 2:($3/%.17g) with linespoints pointtype 7 title 'T', "
+          "'' using 2:($4/%.17g) with linespoints pointtype 5 title 'u', "
+          "'' using 2:($5/%.17g) with linespoints pointtype 9 title 'e', "
+          "'' using 2:($6/%.17g) with linespoints pointtype 13 title 's'",
+          divisor.temperature, divisor.displacement, divisor.strain, divisor.stress);
   if (reference) {
     appendf(out, capacity, &length, "%s", ", reference(x) with lines dashtype 2 linecolor rgb 'gray40' title 'dx^2'");
   }

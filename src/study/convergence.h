@@ -16,6 +16,17 @@ namespace zandovir::study {
 // The default largest grid: 2^22 + 1 nodes.
 inline constexpr std::int32_t kDefaultMaxNodes = (std::int32_t{1} << 22) + 1;
 
+// The size of each field on one grid: the largest |closed form| over the nodes, and
+// |closed form| of each end force.
+struct FieldMagnitudes {
+  double temperature = 0.0;
+  double displacement = 0.0;
+  double strain = 0.0;
+  double stress = 0.0;
+  double forceLeft = 0.0;
+  double forceRight = 0.0;
+};
+
 // The errors of one grid: largest |numerical - closed form| over the nodes for each
 // field, and |numerical - closed form| of each end force.
 struct GridErrors {
@@ -27,7 +38,22 @@ struct GridErrors {
   double stress = 0.0;
   double forceLeft = 0.0;
   double forceRight = 0.0;
+  FieldMagnitudes magnitude;
 };
+
+// One of the six quantities of a grid.
+enum class Quantity { temperature, displacement, strain, stress, forceLeft, forceRight };
+inline constexpr int kQuantityCount = 6;
+
+double errorOf(const GridErrors& grid, Quantity quantity);
+double magnitudeOf(const GridErrors& grid, Quantity quantity);
+
+// True when the error of `quantity` on `grid` is rounding alone: at most n^2 machine
+// epsilons (n the grid's node count) times the quantity's magnitude. The difference
+// systems' condition grows as n^2, so rounding in their solves can leave that much
+// and no more; the scheme's own error, where it has one, is far above it on the
+// coarse grids. Precondition: traps off.
+bool atRoundingFloor(const GridErrors& grid, Quantity quantity);
 
 // n_k = (n0 - 1) * 2^k + 1 for k = 0, 1, ... while n_k <= maxNodes; the file's own
 // grid n0 always comes first, even above maxNodes. A count below 3 gives that grid
@@ -64,16 +90,23 @@ std::size_t formatDataHeader(char* out, std::size_t capacity);
 // errors, each as "%.6e", separated by blanks (no record end).
 std::size_t formatDataLine(const GridErrors& grid, char* out, std::size_t capacity);
 
+// The word an order column shows instead of a number where the errors are rounding.
+inline constexpr char kRoundingWord[] = "rounding";
+
 // The column headings of the printed table, ending with a line feed.
 std::size_t formatTableHeader(char* out, std::size_t capacity);
-// One row of the printed table, aligned under the headings, ending with a line feed;
-// `coarser` (may be null) is the grid before, for the observed orders.
-std::size_t formatTableRow(const GridErrors& grid, const GridErrors* coarser, char* out, std::size_t capacity);
+// The row of grids[index] in the printed table, aligned under the headings, ending
+// with a line feed. From the second grid on it gives each quantity's observed order
+// against the grid before, or kRoundingWord where the quantity's error has been at
+// the rounding floor on every grid up to this one. Precondition: index < size.
+std::size_t formatTableRow(const std::vector<GridErrors>& grids, std::size_t index, char* out, std::size_t capacity);
 
-// The text of convergence.gnu (records ended by CR LF): a log-log plot of the four
-// errors of convergence.dat against dx, a dx^2 line through the first grid's stress
-// error, and the grid of smallest stress error marked. `title` is the case title,
-// `titleLength` its significant characters. Precondition: grids is not empty.
+// The text of convergence.gnu (records ended by CR LF): a log-log plot against dx of
+// the four field errors of convergence.dat, each divided by the field's largest
+// magnitude over the grids (a field that is zero everywhere is divided by 1), a dx^2
+// line through the first grid's relative stress error, and the grid of smallest
+// stress error marked. `title` is the case title, `titleLength` its significant
+// characters. Precondition: grids is not empty.
 std::size_t formatScript(const std::vector<GridErrors>& grids, const char* title, std::size_t titleLength,
                          char* out, std::size_t capacity);
 

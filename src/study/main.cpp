@@ -12,6 +12,7 @@
 #include "solver/solve_case.h"
 #include "study/arguments.h"
 #include "study/convergence.h"
+#include "study/title_text.h"
 #include "textio/code_page.h"
 #include "textio/failure.h"
 #include "textio/fixed_width.h"
@@ -52,16 +53,11 @@ int answerArguments(const zandovir::ArgumentVerdict& verdict) {
   return -1;
 }
 
-// The case title as the terminal shows it: control bytes as blanks, no trailing
-// blanks, and in the locale's encoding (code page 1252 converted to UTF-8 there).
+// The case title as the terminal shows it: no trailing blanks, controls escaped,
+// and in the locale's encoding (code page 1252 converted to UTF-8 there).
 std::size_t shownTitle(const char (&title)[100], char* out, std::size_t capacity) {
-  char printable[sizeof title];
-  zandovir::study::printableTitle(title, sizeof title, printable);
-  const std::size_t length = zandovir::trimmedLength(printable, sizeof printable);
-  if (zandovir::platform::textIsUtf8()) return zandovir::cp1252ToUtf8(printable, length, out, capacity);
-  const std::size_t kept = length < capacity ? length : capacity;
-  std::memcpy(out, printable, kept);
-  return kept;
+  const std::size_t length = zandovir::study::titleLength(title, sizeof title);
+  return zandovir::study::formatShownTitle(title, length, zandovir::platform::textIsUtf8(), out, capacity);
 }
 
 // Writes one record (text plus CR LF) to an open file.
@@ -74,7 +70,7 @@ void putRecord(zandovir::TextFile& file, const char* text, std::size_t length) {
 // study's own script, its title in the files' code page.
 void writeScript(zandovir::TextFile& script, const std::vector<GridErrors>& grids, const char (&title)[100]) {
   char text[8192];
-  const std::size_t titleLength = zandovir::trimmedLength(title, sizeof title);
+  const std::size_t titleLength = zandovir::study::titleLength(title, sizeof title);
   const std::size_t length = zandovir::study::formatScript(grids, title, titleLength, text, sizeof text);
   zandovir::openTextFile(script, "convergence.gnu");
   zandovir::putBytes(script, text, length);
@@ -94,7 +90,9 @@ void showHeading(const zandovir::ProblemData& data, const std::vector<std::int32
                           titleLength, title, counts.size(), static_cast<int>(counts.front()),
                           static_cast<int>(counts.back()));
   show(line, static_cast<std::size_t>(length));
-  showText("Largest |numerical - closed form| over the nodes; orders are log2 of the ratio to the grid before.\n\n");
+  showText("Largest |numerical - closed form| over the nodes; orders are log2 of the ratio to the grid before,\n"
+           "or \"rounding\" where the error has been rounding alone on every grid so far (at most n^2\n"
+           "machine epsilons times the largest |closed form|), as it is where the scheme is exact.\n\n");
   show(line, zandovir::study::formatTableHeader(line, sizeof line));
 }
 
@@ -112,7 +110,14 @@ void showSummary(const std::vector<GridErrors>& grids) {
                                            : "");
     show(line, static_cast<std::size_t>(length));
   }
-  showText("Written: convergence.dat, convergence.gnu\n");
+}
+
+// Every file the study made; `picture` is the picture's format, or null for none.
+void showWritten(const char* picture) {
+  char line[128];
+  const int length = std::snprintf(line, sizeof line, "Written: convergence.dat, convergence.gnu%s%s\n",
+                                   picture != nullptr ? ", convergence." : "", picture != nullptr ? picture : "");
+  show(line, static_cast<std::size_t>(length));
 }
 
 // Solves every grid, one grid's arrays at a time, writing convergence.dat row by row
@@ -128,26 +133,29 @@ std::vector<GridErrors> studyGrids(zandovir::TextFile& table, const zandovir::Pr
   for (const std::int32_t n : counts) {
     grids.push_back(zandovir::study::studyGrid(data, n));
     putRecord(table, line, zandovir::study::formatDataLine(grids.back(), line, sizeof line));
-    const GridErrors* coarser = grids.size() > 1 ? &grids[grids.size() - 2] : nullptr;
-    show(line, zandovir::study::formatTableRow(grids.back(), coarser, line, sizeof line));
+    show(line, zandovir::study::formatTableRow(grids, grids.size() - 1, line, sizeof line));
   }
   zandovir::endSolveWatch();
   zandovir::closeTextFile(table);
   return grids;
 }
 
-// The viewer, unless the study runs for a script, then the picture asked for;
-// returns the exit status of a study that completed.
+// The picture asked for, the list of files made, then the viewer, unless the study
+// runs for a script; returns the exit status of a study that completed.
 int showResults(const zandovir::RunOptions& options) {
+  int exitStatus = 0;
+  bool drawn = false;
+  if (options.plots != zandovir::PlotFormat::none) {
+    drawn = zandovir::drawPlotScript(zandovir::plotFormatName(options.plots), "convergence.gnu");
+    if (!drawn) {
+      std::fprintf(stderr, "zandovir-study: the study is complete, but its picture could not be drawn (see above)\n");
+      exitStatus = zandovir::kPicturesMissing;
+    }
+  }
+  showWritten(drawn ? zandovir::plotFormatName(options.plots) : nullptr);
   if (!options.batch) {
     const int status = zandovir::runCommand("wgnuplot convergence.gnu");
     static_cast<void>(status);  // a viewer that cannot start is not a failure
-  }
-  int exitStatus = 0;
-  if (options.plots != zandovir::PlotFormat::none &&
-      !zandovir::drawPlotScript(zandovir::plotFormatName(options.plots), "convergence.gnu")) {
-    std::fprintf(stderr, "zandovir-study: the study is complete, but its picture could not be drawn (see above)\n");
-    exitStatus = zandovir::kPicturesMissing;
   }
   if (std::ferror(stdout) != 0) {
     std::fprintf(stderr, "zandovir-study: the table could not be written to standard output\n");

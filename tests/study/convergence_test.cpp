@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "study/convergence.h"
+#include "study/title_text.h"
 
 namespace zandovir::study {
 namespace {
@@ -226,15 +227,17 @@ TEST(Table, RowsLineUpUnderTheHeadings) {
   char row[512];
   char first[512];
   const std::size_t headerLength = formatTableHeader(header, sizeof header);
-  GridErrors coarse = sampleGrid();
-  GridErrors fine = coarse;
+  std::vector<GridErrors> grids{sampleGrid(), sampleGrid()};
+  grids[0].displacement = 1e-10;  // then 0: no order, and no rounding floor on a field of size 0
+  GridErrors& fine = grids[1];
   fine.nodeCount = 41;
   fine.dx = 0.025;
   fine.strain = 5e-07;
   fine.stress = 100000.0;
   fine.temperature = 0.0;
-  const std::size_t rowLength = formatTableRow(fine, &coarse, row, sizeof row);
-  const std::size_t firstLength = formatTableRow(coarse, nullptr, first, sizeof first);
+  fine.forceLeft = 10.0;
+  const std::size_t rowLength = formatTableRow(grids, 1, row, sizeof row);
+  const std::size_t firstLength = formatTableRow(grids, 0, first, sizeof first);
   const std::string h(header, headerLength);
   const std::string r(row, rowLength);
   ASSERT_EQ(h.size(), r.size()) << h << r;
@@ -246,15 +249,74 @@ TEST(Table, RowsLineUpUnderTheHeadings) {
       EXPECT_NE(r[at], ' ') << "column ending at " << at << "\n" << h << r;
     }
   }
+  EXPECT_NE(h.find("  order F left  order F right\n"), std::string::npos) << h;
   EXPECT_NE(r.find("        41  2.500000e-02"), std::string::npos) << r;
-  EXPECT_EQ(r.substr(r.size() - 37), "        -        -    2.000    2.000\n")
+  EXPECT_EQ(r.substr(r.size() - 67), "        -        -    2.000    2.000          2.000              -\n")
       << "an order needs two positive errors";
-  // The first row is the same row without its four orders.
-  const std::size_t orders = 4 * 9;
+  // The first row is the second's layout without its six orders.
+  const std::size_t orders = 4 * 9 + 2 * 15;
+  std::vector<GridErrors> twice{grids[0], grids[0]};
   char same[512];
-  const std::string withOrders(same, formatTableRow(coarse, &coarse, same, sizeof same));
+  const std::string withOrders(same, formatTableRow(twice, 1, same, sizeof same));
   EXPECT_EQ(std::string(first, firstLength), withOrders.substr(0, withOrders.size() - 1 - orders) + "\n");
   EXPECT_NE(first[firstLength - 2], ' ') << "the first row has no orders and no trailing blanks";
+}
+
+// A grid whose six errors are `ulps` machine epsilons of magnitudes of 1000.
+GridErrors gridAt(std::int32_t n, double ulps) {
+  GridErrors g;
+  g.nodeCount = n;
+  g.dx = 1.0 / (n - 1);
+  for (double* error : {&g.temperature, &g.displacement, &g.strain, &g.stress, &g.forceLeft, &g.forceRight}) {
+    *error = ulps * DBL_EPSILON * 1000.0;
+  }
+  g.magnitude = {1000.0, 1000.0, 1000.0, 1000.0, 1000.0, 1000.0};
+  return g;
+}
+
+TEST(RoundingFloor, IsNSquaredMachineEpsilonsOfTheMagnitude) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Row {
+    const char* name;
+    std::int32_t n;
+    double ulps;        // the error in machine epsilons of the magnitude
+    double magnitude;
+    bool atFloor;
+  };
+  const Row rows[] = {
+      // name                       n      ulps      magnitude  atFloor
+      {"exact",                     3,     0.0,      1000.0,    true},
+      {"n^2 exactly",               11,    121.0,    1000.0,    true},
+      {"just above n^2",            11,    122.0,    1000.0,    false},
+      {"grows with the grid",       1001,  1.0e6,    1000.0,    true},
+      {"a field zero everywhere",   11,    0.0,      0.0,       true},
+      {"an error on a zero field",  11,    1.0,      0.0,       false},
+      {"no number",                 11,    nan,      1000.0,    false},
+  };
+  for (const Row& r : rows) {
+    GridErrors g = gridAt(r.n, r.ulps);
+    g.magnitude.strain = r.magnitude;
+    g.strain = r.ulps * DBL_EPSILON * 1000.0;
+    EXPECT_EQ(atRoundingFloor(g, Quantity::strain), r.atFloor) << r.name;
+  }
+}
+
+// The word stands only where every grid up to the row's is at the floor: a field
+// that leaves it keeps its numbers from there on.
+TEST(Table, OrdersReadRoundingWhereEveryGridSoFarIsAtTheFloor) {
+  std::vector<GridErrors> grids{gridAt(11, 100.0), gridAt(21, 400.0), gridAt(41, 1000.0), gridAt(81, 4000.0)};
+  // T stays at the floor; u leaves it on the third grid; e is never at it.
+  for (GridErrors& g : grids) g.strain = 1e-3 * g.dx * g.dx;
+  grids[2].displacement = 1e-9;
+  grids[3].displacement = 0.25e-9;
+  char row[512];
+  const std::string second(row, formatTableRow(grids, 1, row, sizeof row));
+  const std::string fourth(row, formatTableRow(grids, 3, row, sizeof row));
+  EXPECT_EQ(second.substr(10 + 7 * 14, 4 * 9), " rounding rounding    2.000 rounding") << second;
+  EXPECT_EQ(fourth.substr(10 + 7 * 14, 4 * 9), " rounding    2.000    2.000 rounding") << fourth;
+  EXPECT_EQ(fourth.substr(fourth.size() - 31), "       rounding       rounding\n") << fourth;
+  const std::string third(row, formatTableRow(grids, 2, row, sizeof row));
+  EXPECT_EQ(third.substr(10 + 7 * 14 + 9, 9), "   -3.493") << "u left the floor here: " << third;
 }
 
 TEST(Script, PlotsTheFourErrorsWithTheReferenceLineAndTheMark) {
@@ -280,7 +342,9 @@ TEST(Script, PlotsTheFourErrorsWithTheReferenceLineAndTheMark) {
   ASSERT_NE(reference, std::string::npos) << script;
   EXPECT_NEAR(std::strtod(script.c_str() + reference + 15, nullptr), 1.6e8, 1e-6) << script;
   EXPECT_NE(script.find(" * h**2\r\n", reference), std::string::npos) << script;
-  for (const char* column : {"using 2:3 ", "using 2:4 ", "using 2:5 ", "using 2:6 ", "reference(x) with lines"}) {
+  // Zero magnitudes: each error is divided by 1.
+  for (const char* column : {"using 2:($3/1) ", "using 2:($4/1) ", "using 2:($5/1) ", "using 2:($6/1) ",
+                             "reference(x) with lines"}) {
     EXPECT_NE(script.find(column), std::string::npos) << column;
   }
   EXPECT_EQ(script.find("plot 'convergence.dat'"), script.rfind("plot")) << "one plot command";
@@ -290,6 +354,29 @@ TEST(Script, PlotsTheFourErrorsWithTheReferenceLineAndTheMark) {
       EXPECT_EQ(script[at - 1], '\r') << "every record ends with CR LF";
     }
   }
+}
+
+// Each field over its largest magnitude on any grid: the points, the mark and the
+// dx^2 line are relative errors, and the axis says so.
+TEST(Script, PlotsRelativeErrors) {
+  std::vector<GridErrors> grids{sampleGrid(), sampleGrid()};
+  grids[0].magnitude = {100.0, 0x1p-13, 0.25, 5e7, 1.0, 1.0};
+  grids[1].magnitude = {101.0, 0x1p-14, 0.125, 4e7, 1.0, 1.0};
+  grids[1].dx = 0.025;
+  grids[1].stress = 100000.0;
+  char text[8192];
+  const std::string script(text, formatScript(grids, "Bar", 3, text, sizeof text));
+  for (const char* column : {"using 2:($3/101) ", "using 2:($4/0.0001220703125) ", "using 2:($5/0.25) ",
+                             "using 2:($6/50000000) "}) {
+    EXPECT_NE(script.find(column), std::string::npos) << column << "\n" << script;
+  }
+  EXPECT_NE(script.find("set ylabel 'error / largest |closed form| of the field (dimensionless)'\r\n"),
+            std::string::npos) << script;
+  EXPECT_NE(script.find("set label 1 'smallest stress error, n = 21' at 0.025000000000000001, 0.002 point"),
+            std::string::npos) << script;
+  const std::size_t reference = script.find("reference(h) = ");
+  ASSERT_NE(reference, std::string::npos) << script;
+  EXPECT_NEAR(std::strtod(script.c_str() + reference + 15, nullptr), 400000.0 / 5e7 / (0.05 * 0.05), 1e-12);
 }
 
 TEST(Script, NoReferenceLineOrMarkWithoutAPositiveStressError) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,8 +18,9 @@ using namespace ::zandovir::test;
 std::string studyBinary() { return ZANDOVIR_STUDY_BINARY; }
 
 // The heated bar: TL = 100, TR = 20, k = 50, Q = 10000, alpha = 1.2e-5, E = 2e11, A = 1e-4.
-std::string heatedBar(const std::string& n, const std::string& length = "1.0") {
-  return n + "\r\n" + length + "\r\n100\r\n20\r\n50\r\n1.0E4\r\n1.2E-5\r\n2.0E11\r\n1.0E-4\r\n'Barra aquecida'\r\n";
+std::string heatedBar(const std::string& n, const std::string& length = "1.0",
+                      const std::string& title = "'Barra aquecida'") {
+  return n + "\r\n" + length + "\r\n100\r\n20\r\n50\r\n1.0E4\r\n1.2E-5\r\n2.0E11\r\n1.0E-4\r\n" + title + "\r\n";
 }
 
 // The records of a file, without their CR LF ends.
@@ -113,14 +115,15 @@ TEST(Study, SmallStudyWritesTheTableTheDataAndThePlotAndLaunchesOnlyGnuplot) {
   EXPECT_NE(r.output.find("Convergence study of 'Barra aquecida': 5 grids of 11 to 161 nodes\n"), std::string::npos)
       << r.output;
   EXPECT_EQ(r.output.find("Note:"), std::string::npos) << "a bar of unit length needs no note";
-  EXPECT_NE(r.output.find("order s\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("order s   order F left  order F right\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("       161  6.250000e-03"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("    2.000    2.000\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("    2.000    2.000          2.000          2.000\n"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.substr(r.output.size() - 42), "Written: convergence.dat, convergence.gnu\n") << r.output;
   EXPECT_NE(r.output.find("Smallest stress error: "), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("grows again"), std::string::npos) << "no rounding rise below 10^4 nodes";
 
   const std::string script = s.get("convergence.gnu");
-  EXPECT_NE(script.find("plot 'convergence.dat' using 2:3"), std::string::npos) << script;
+  EXPECT_NE(script.find("plot 'convergence.dat' using 2:($3/"), std::string::npos) << script;
   EXPECT_NE(script.find("'smallest stress error, n = 161'"), std::string::npos) << script;
 }
 
@@ -170,6 +173,103 @@ TEST(Study, ALengthOtherThanOneShowsOrderTwoAndTheSameErrorConstants) {
       EXPECT_NEAR(std::log2(previous[4] / v[4]), 2.0, 1e-6) << lines[i];
     }
     previous = v;
+  }
+}
+
+// The words of a line, split at runs of blanks.
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
+}
+
+// The row of the printed table for a grid of n nodes, split into words.
+std::vector<std::string> tableRow(const std::string& output, int n) {
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> w = words(line);
+    if (w.size() >= 8 && w[0] == std::to_string(n) && w[1].find('e') != std::string::npos) return w;
+  }
+  return {};
+}
+
+// The points gnuplot draws for each curve of a script, by curve title: the script
+// is loaded and plotted again into a table, with every digit.
+std::map<std::string, std::vector<double>> plottedPoints(const Scratch& s, const std::string& script) {
+  const std::string command = "cd " + shellQuote(s.dir.string()) +
+                              " && gnuplot -e \"set terminal dumb; set output '/dev/null'; load '" + script +
+                              "'; set format xy '%.17g'; set table 'points.txt'; replot; unset table\" 2>/dev/null";
+  EXPECT_TRUE(shellSucceeds(command));
+  std::map<std::string, std::vector<double>> points;
+  std::istringstream in(s.get("points.txt"));
+  std::string curve;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# Curve title: \"", 0) == 0) {
+      curve = line.substr(16, line.rfind('"') - 16);
+    } else if (!line.empty() && line[0] != '#' && !curve.empty()) {
+      const std::vector<double> v = numbers(line);
+      if (v.size() >= 2) points[curve].push_back(v[1]);
+    }
+  }
+  return points;
+}
+
+// Largest |closed form| of a result table (x, closed form, numerical).
+double largestClosedForm(const std::string& table) {
+  double largest = 0.0;
+  for (const std::string& row : records(table)) largest = std::fmax(largest, std::fabs(numbers(row).at(1)));
+  return largest;
+}
+
+// The study as a user reads it, for a bar of length 2.5: the scheme is exact for T and
+// u, so their order columns say "rounding" on every grid; the end forces fall with
+// order 2 (their error is E A alpha Q dx^2 / (3k)); the picture plots each field's
+// errors over its largest |closed form|, taken here from zandovir's own tables of the
+// finest grid, whose nodes hold every coarser grid's.
+TEST(Study, ABarOfLengthTwoAndAHalfReadsRoundingForTAndUOrderTwoForTheForcesAndPlotsRelativeErrors) {
+  if (!shellSucceeds("command -v gnuplot >/dev/null")) GTEST_SKIP() << "gnuplot is not installed";
+  Scratch s;
+  s.put("dados.ent", heatedBar("11", "2.5"));
+  const RunResult r = s.run(studyBinary(), "--batch --plots png --max-nodes 81");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(tableRow(r.output, 11).size(), 8u) << "the first grid has no orders\n" << r.output;
+  for (const int n : {21, 41, 81}) {
+    const std::vector<std::string> row = tableRow(r.output, n);
+    ASSERT_EQ(row.size(), 14u) << n << "\n" << r.output;
+    EXPECT_EQ(row[8], "rounding") << "order T, n = " << n;
+    EXPECT_EQ(row[9], "rounding") << "order u, n = " << n;
+    EXPECT_EQ(row[10], "2.000") << "order e, n = " << n;
+    EXPECT_EQ(row[11], "2.000") << "order s, n = " << n;
+    EXPECT_EQ(row[12], "2.000") << "order F left, n = " << n;
+    EXPECT_EQ(row[13], "2.000") << "order F right, n = " << n;
+  }
+  EXPECT_NE(r.output.find("Written: convergence.dat, convergence.gnu, convergence.png\n"), std::string::npos)
+      << r.output;
+  EXPECT_NE(s.get("convergence.gnu").find("set ylabel 'error / largest |closed form| of the field (dimensionless)'"),
+            std::string::npos);
+
+  Scratch finest;
+  finest.put("dados.ent", heatedBar("81", "2.5"));
+  putScripts(finest);
+  ASSERT_EQ(finest.run(programBinary(), "--batch").status, 0);
+  const std::map<std::string, std::vector<double>> points = plottedPoints(s, "convergence.gnu");
+  const std::vector<std::string> lines = records(s.get("convergence.dat"));
+  ASSERT_EQ(lines.size(), 5u);
+  const struct {
+    const char* curve;
+    const char* table;
+    std::size_t column;
+  } fields[] = {{"T", "T.dat", 2}, {"u", "u.dat", 3}, {"e", "e.dat", 4}, {"s", "s.dat", 5}};
+  for (const auto& field : fields) {
+    const double magnitude = largestClosedForm(finest.get(field.table));
+    ASSERT_TRUE(points.count(field.curve) == 1) << field.curve;
+    const std::vector<double>& plotted = points.at(field.curve);
+    ASSERT_EQ(plotted.size(), 4u) << field.curve;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const double error = numbers(lines[k + 1]).at(field.column);
+      EXPECT_NEAR(plotted[k] / (error / magnitude), 1.0, 1e-12) << field.curve << ", grid " << k;
+    }
   }
 }
 
@@ -241,11 +341,14 @@ TEST(Study, BatchWithPicturesDrawsConvergenceAndLaunchesNothing) {
   EXPECT_EQ(ends, 1u);
   EXPECT_EQ(readFile(inner / "convergence.dat"), shown.get("convergence.dat"));
   EXPECT_EQ(readFile(inner / "convergence.gnu"), shown.get("convergence.gnu"));
+  EXPECT_NE(r.output.find("\nWritten: convergence.dat, convergence.gnu, convergence.png\n"), std::string::npos)
+      << r.output;
 }
 
 // The terminal's text follows the locale: the title's code page 1252 letters are
-// shown in UTF-8 where the locale is UTF-8, as they are elsewhere; the files keep
-// their bytes.
+// shown in UTF-8 where the locale is UTF-8, as they are elsewhere; in the C locale
+// the bytes 0x80-0x9F, which an 8-bit terminal takes as controls, are escaped; the
+// files keep their bytes.
 TEST(Study, TheTitleIsShownInTheLocalesEncoding) {
   const std::string data = "11\r\n1.0\r\n100\r\n20\r\n50\r\n1.0E4\r\n1.2E-5\r\n2.0E11\r\n1.0E-4\r\n'Tens\xE3o no a\xE7o \x80'\r\n";
   struct LocaleCase {
@@ -253,7 +356,7 @@ TEST(Study, TheTitleIsShownInTheLocalesEncoding) {
     const char* title;
   };
   for (const LocaleCase& c : {LocaleCase{"LC_ALL=C.UTF-8", "Tens\xC3\xA3o no a\xC3\xA7o \xE2\x82\xAC"},
-                              LocaleCase{"LC_ALL=C", "Tens\xE3o no a\xE7o \x80"}}) {
+                              LocaleCase{"LC_ALL=C", "Tens\xE3o no a\xE7o \\x80"}}) {
     SCOPED_TRACE(c.setting);
     Scratch s;
     s.put("dados.ent", data);
@@ -261,6 +364,93 @@ TEST(Study, TheTitleIsShownInTheLocalesEncoding) {
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.output.rfind(std::string("Convergence study of '") + c.title + "': 2 grids", 0), 0u) << r.output;
     EXPECT_NE(s.get("convergence.gnu").find("Tens\xE3o no a\xE7o \x80"), std::string::npos);
+  }
+}
+
+// --- Titles from a received case ------------------------------------------------
+
+// The title gnuplot holds after loading a script, from its "show title": the text
+// between the quotes, with gnuplot's escapes there (\" \\ and octal \ooo) undone.
+std::string titleGnuplotHolds(const Scratch& s, const std::string& script) {
+  const std::string command = "cd " + shellQuote(s.dir.string()) +
+                              " && gnuplot -e \"set terminal dumb; set output '/dev/null'; load '" + script +
+                              "'; show title\" 2>shown.txt >/dev/null";
+  EXPECT_TRUE(shellSucceeds(command));
+  const std::string shown = s.get("shown.txt");
+  const std::size_t from = shown.find("title is \"");
+  if (from == std::string::npos) return "(no title shown: " + shown + ")";
+  std::string title;
+  for (std::size_t at = from + 10; at < shown.size() && shown[at] != '"'; ++at) {
+    if (shown[at] != '\\') {
+      title += shown[at];
+    } else if (at + 3 < shown.size() && shown[at + 1] >= '0' && shown[at + 1] <= '7') {
+      title += static_cast<char>(std::stoi(shown.substr(at + 1, 3), nullptr, 8));
+      at += 3;
+    } else {
+      title += shown[++at];
+    }
+  }
+  return title;
+}
+
+// The first control byte of text as a terminal of that encoding would take it: C0
+// but the line feed, DEL, and C1 (raw bytes 0x80-0x9F in the C locale, U+0080-U+009F
+// in UTF-8); npos when there is none.
+std::size_t firstControl(const std::string& text, bool utf8) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return at;
+    if (!utf8 && byte >= 0x80 && byte <= 0x9F) return at;
+    if (utf8 && byte == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) <= 0x9F) return at;
+  }
+  return std::string::npos;
+}
+
+struct HostileTitle {
+  const char* name;
+  std::string record;  // line 10 of dados.ent
+  std::string drawn;   // the title as gnuplot must hold it
+  std::string shown;   // the title as the heading shows it in the C locale, when not as drawn
+};
+
+// A received case's title is only text: drawn as written (controls as blanks: a
+// script record cannot hold them), shown on the terminal with its controls escaped,
+// and nothing in it runs: the marker file that each command would make never appears,
+// neither in the study nor when plain gnuplot runs the study's script.
+TEST(Study, HostileTitlesAreDrawnAsWrittenAndRunNothing) {
+  if (!shellSucceeds("command -v gnuplot >/dev/null")) GTEST_SKIP() << "gnuplot is not installed";
+  const std::string controls = "e\x1b]0;x\x07 \x1b[2J \x9b" "2J \x85z\x7f";
+  const HostileTitle cases[] = {
+      // name                    record in dados.ent                            drawn, shown
+      {"backquote",              "'Barra `touch pwned`'",                       "Barra `touch pwned`", ""},
+      {"command substitution",   "'Barra $(touch pwned)'",                      "Barra $(touch pwned)", ""},
+      {"leading apostrophe",     "'''Barra'' d''agua'",                         "'Barra' d'agua", ""},
+      {"only an apostrophe",     "''''",                                        "'", ""},
+      {"apostrophe then system", "'x'' ; system \"touch pwned\" ; '''",         "x' ; system \"touch pwned\" ; '", ""},
+      {"doubled apostrophes",    "'x'''' . system(\"touch pwned\") . '''''",    "x'' . system(\"touch pwned\") . ''", ""},
+      {"quote then backquote",   "'a\" . \"`touch pwned`\" . \"b'",             "a\" . \"`touch pwned`\" . \"b", ""},
+      {"control bytes",          "'" + controls + "'",                          "e ]0;x   [2J \x9b" "2J \x85z ",
+                                 "e\\x1B]0;x\\x07 \\x1B[2J \\x9B2J \\x85z\\x7F"},
+  };
+  for (const HostileTitle& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    s.put("dados.ent", heatedBar("11", "1.0", c.record));
+    for (const bool utf8 : {false, true}) {
+      const RunResult r = s.run(studyBinary(), "--batch --plots png --max-nodes 21",
+                                utf8 ? "export LC_ALL=C.UTF-8;" : "export LC_ALL=C;");
+      ASSERT_EQ(r.status, 0) << r.errors;
+      EXPECT_EQ(firstControl(r.output, utf8), std::string::npos) << (utf8 ? "UTF-8: " : "C: ") << r.output;
+      EXPECT_EQ(firstControl(r.errors, utf8), std::string::npos) << (utf8 ? "UTF-8: " : "C: ") << r.errors;
+      if (!utf8) {
+        const std::string shown = c.shown.empty() ? c.drawn : c.shown;
+        EXPECT_EQ(r.output.rfind("Convergence study of '" + shown + "': 2 grids", 0), 0u) << r.output;
+      }
+      EXPECT_EQ(s.get("convergence.png").compare(0, 4, "\x89PNG"), 0);
+      EXPECT_FALSE(s.has("pwned")) << "the study's drawing ran the title";
+    }
+    EXPECT_EQ(titleGnuplotHolds(s, "convergence.gnu"), c.drawn + ": largest |numerical - closed form| over the nodes");
+    EXPECT_FALSE(s.has("pwned")) << "plain gnuplot on the script ran the title";
   }
 }
 
