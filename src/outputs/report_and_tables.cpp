@@ -63,8 +63,14 @@ namespace {
 // Rows laid out before any of them is written: enough that the bytes have left the
 // processor's store queue when they are copied, few enough for the stack.
 constexpr std::int32_t kRowsPerBlock = 128;
+// Blocks between two calls of the progress: a test of a counter per block.
+constexpr std::int32_t kBlocksPerProgress = 64;
+
+TableProgress gProgress = nullptr;
 
 }  // namespace
+
+void setTableProgress(TableProgress progress) { gProgress = progress; }
 
 void writeResultTable(TextFile& table, const char* fileName, TextFile& report, Field field,
                       std::span<const double> coordinates, std::span<const double> closedForm,
@@ -84,7 +90,12 @@ void writeResultTable(TextFile& table, const char* fileName, TextFile& report, F
   const double* x = coordinates.data();
   const double* exact = closedForm.data();
   const double* scheme = numerical.data();
+  std::int32_t untilProgress = kBlocksPerProgress;
   for (std::int32_t first = 0; first < count; first += kRowsPerBlock) {
+    if (--untilProgress == 0) {
+      untilProgress = kBlocksPerProgress;
+      if (gProgress != nullptr) gProgress(fileName, static_cast<std::uint64_t>(first), n);
+    }
     const std::int32_t rows = count - first < kRowsPerBlock ? count - first : kRowsPerBlock;
     for (std::int32_t i = 0; i < rows; ++i) {
       formatThreeFieldRow(x[first + i], exact[first + i], scheme[first + i], block + kThreeFieldRowBytes * i);

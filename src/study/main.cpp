@@ -177,6 +177,10 @@ int main(int argc, char** argv) {
   zandovir::DataOrigins origins;
   const zandovir::ProblemData data = zandovir::readProblemData(file, origins);
   zandovir::tellAboutCase(data, origins);
+  if (options.strict && zandovir::warningsGiven() > 0) {
+    std::fprintf(stderr, "zandovir-study: --strict: the study stops for the warnings above; no file was written\n");
+    return zandovir::kStrictRefusal;
+  }
   const std::vector<std::int32_t> counts = zandovir::study::nestedNodeCounts(data.nodeCount, study.maxNodes);
   showHeading(data, counts);
   const std::vector<GridErrors> grids = studyGrids(file, data, origins, counts);
@@ -184,5 +188,6 @@ int main(int argc, char** argv) {
   showSummary(grids);
   const int status = showResults(options);
   zandovir::platform::suspendTraps(true);
+  zandovir::platform::repeatNotices();
   return status;
 }

@@ -148,11 +148,31 @@ SysError closeFile(NativeFile file) {
   return SysError::none;
 }
 
+SysError fileFacts(const char* name, FileFacts* out) {
+  WIN32_FILE_ATTRIBUTE_DATA attributes;
+  if (!GetFileAttributesExA(name, GetFileExInfoStandard, &attributes)) return fromError(GetLastError(), false);
+  FILETIME local;
+  SYSTEMTIME time;
+  if (!FileTimeToLocalFileTime(&attributes.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &time)) {
+    return SysError::other;
+  }
+  out->size = (static_cast<std::uint64_t>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
+  out->modified = ClockReading{time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond};
+  return SysError::none;
+}
+
+SysError freeSpace(const char* folder, std::uint64_t* bytes) {
+  ULARGE_INTEGER available;
+  if (!GetDiskFreeSpaceExA(folder, &available, nullptr, nullptr)) return fromError(GetLastError(), false);
+  *bytes = available.QuadPart;
+  return SysError::none;
+}
+
 }  // namespace
 
 FileOps& fileOps() {
   static FileOps ops{openExisting, createNew, exists,   readBytes, writeBytes,
-                     seekTo,       setLength, identify, closeFile};
+                     seekTo,       setLength, identify, closeFile, fileFacts, freeSpace};
   return ops;
 }
 
