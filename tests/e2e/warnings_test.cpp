@@ -189,48 +189,69 @@ TEST(Leftovers, TablesOfDifferentTimesAreNamedEachWithItsOwn) {
   EXPECT_NE(r.errors.find(line), std::string::npos) << r.errors;
 }
 
-// The terminal program on a pseudo-terminal.
-std::string programIn(const Scratch& s, const std::string& words) {
-  return "cd " + shellQuote(s.dir.string()) + " && PATH=" + shellQuote(s.bin.string()) + ":\"$PATH\" exec " +
-         shellQuote(programBinary()) + " " + words;
+// The terminal program on a pseudo-terminal; `clock` sets its environment (a
+// stand-in clock).
+std::string programIn(const Scratch& s, const std::string& words, const std::string& clock = "") {
+  return "cd " + shellQuote(s.dir.string()) + " && PATH=" + shellQuote(s.bin.string()) + ":\"$PATH\" exec env " +
+         clock + " " + shellQuote(programBinary()) + " " + words;
 }
 
-// A run that works well over a second shows which table it writes and how far it
-// is, and takes the line away at the end.
+// A clock whose every monotonic reading is a tenth of a second after the one
+// before: the run seems to last long from its first rows on.
+std::string slowClock() {
+  return "ZANDOVIR_CLOCK_SECONDS=1765000000 ZANDOVIR_CLOCK_STEP_MS=100 LD_PRELOAD=" + shellQuote(ZANDOVIR_CLOCK_SHIM) +
+         " ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\"";
+}
+
+// A run that works over a second shows which table it writes and how far it is,
+// and takes the line away at the end of each table.
 TEST(Progress, ALongRunOnATerminalShowsItsProgressAndErasesIt) {
   Scratch s;
-  s.put("dados.ent", dataFile("1000001"));
+  s.put("dados.ent", dataFile("200001"));
   putScripts(s);
   ScopedPty pty;
-  ASSERT_TRUE(startOnTerminal(pty.session, programIn(s, "")));
-  const std::size_t shown = waitForText(pty.session, "%", 120);
+  ASSERT_TRUE(startOnTerminal(pty.session, programIn(s, "", slowClock())));
+  const std::size_t shown = waitForText(pty.session, "writing T.dat: ", 120);
   ASSERT_NE(shown, std::string::npos) << pty.session.screen;
-  ASSERT_TRUE(waitForEnd(pty.session, 300)) << pty.session.screen;
+  ASSERT_TRUE(waitForEnd(pty.session, 120)) << pty.session.screen;
   EXPECT_EQ(pty.session.status, 0) << pty.session.screen;
   const std::string& screen = pty.session.screen;
-  const std::size_t line = screen.rfind("writing ", shown);
-  ASSERT_NE(line, std::string::npos) << screen;
-  EXPECT_TRUE(screen.compare(line, 14, "writing T.dat:") == 0 || screen.compare(line, 14, "writing u.dat:") == 0 ||
-              screen.compare(line, 14, "writing e.dat:") == 0 || screen.compare(line, 14, "writing s.dat:") == 0)
-      << screen.substr(line, 40);
-  // Every progress line is taken away before anything else is shown.
+  for (const char* table : {"T.dat", "u.dat", "e.dat", "s.dat"}) {
+    const std::size_t line = screen.find(std::string("writing ") + table + ": ");
+    ASSERT_NE(line, std::string::npos) << table << ": " << screen;
+    const std::size_t percent = screen.find('%', line);
+    ASSERT_NE(percent, std::string::npos);
+    const std::string number = screen.substr(line + 15, percent - line - 15);
+    EXPECT_FALSE(number.empty()) << number;
+    EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << number;
+  }
+  // The last line is taken away before "Finished".
   const std::size_t last = screen.rfind("writing ");
   const std::size_t erased = screen.find("\r\033[K", last);
   ASSERT_NE(erased, std::string::npos) << screen.substr(last);
   EXPECT_LT(erased, screen.find("Finished", last)) << screen.substr(last);
-  EXPECT_EQ(s.get("T.dat").size(), 74u * 1000001u);
+  EXPECT_EQ(s.get("T.dat").size(), 74u * 200001u);
 }
 
 TEST(Progress, NoneInARunForScripts) {
   Scratch s;
-  s.put("dados.ent", dataFile("1000001"));
+  s.put("dados.ent", dataFile("200001"));
   putScripts(s);
   ScopedPty pty;
-  ASSERT_TRUE(startOnTerminal(pty.session, programIn(s, "--batch")));
-  ASSERT_TRUE(waitForEnd(pty.session, 300)) << pty.session.screen;
+  ASSERT_TRUE(startOnTerminal(pty.session, programIn(s, "--batch", slowClock())));
+  ASSERT_TRUE(waitForEnd(pty.session, 120)) << pty.session.screen;
   EXPECT_EQ(pty.session.status, 0) << pty.session.screen;
   EXPECT_EQ(pty.session.screen.find("writing "), std::string::npos) << pty.session.screen;
   EXPECT_EQ(pty.session.screen.find("\033[K"), std::string::npos) << pty.session.screen;
+}
+
+TEST(Progress, NoneWhereStandardErrorIsNoTerminal) {
+  Scratch s;
+  s.put("dados.ent", dataFile("200001"));
+  putScripts(s);
+  const RunResult r = s.run(programBinary(), "", slowClock());
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
 }
 
 // On a terminal the warnings come again in one block at the end, after the viewers.

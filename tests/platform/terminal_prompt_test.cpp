@@ -163,8 +163,8 @@ struct ArgumentCase {
 
 // clang-format off
 const ArgumentCase kArgumentCases[] = {
-  {"Help",            "--help",            0, "Usage: zandovir [--batch] [-C DIR] [--plots png|svg|pdf]\n", ""},
-  {"ShortHelp",       "-h",                0, "Usage: zandovir [--batch] [-C DIR] [--plots png|svg|pdf]\n", ""},
+  {"Help",            "--help",            0, "Usage: zandovir [--batch] [--strict] [-C DIR] [--plots png|svg|pdf]\n", ""},
+  {"ShortHelp",       "-h",                0, "Usage: zandovir [--batch] [--strict] [-C DIR] [--plots png|svg|pdf]\n", ""},
   {"Version",         "--version",         0, "zandovir " ZANDOVIR_VERSION "\n",       ""},
   {"HelpWins",        "--version --help",  0, "Usage: zandovir",                        ""},
   {"Unknown",         "dados.ent",         2, "", "zandovir: unknown argument 'dados.ent' (zandovir --help lists the options)"},
