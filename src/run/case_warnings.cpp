@@ -29,16 +29,16 @@ void addPrintable(BoundedText& text, std::string_view bytes) {
   }
 }
 
-// The number the user meant, where it can be told: the plain digits taken, a point,
-// and what followed the comma up to the next separator ("2" and "5E-3" give 2.5E-3).
-// Empty when the value taken is more than a signed whole number.
+// The number the user meant, where it can be told: the plain digits taken (0 for
+// none), a point, and what followed the comma up to the next separator ("2" and
+// "5E-3" give 2.5E-3). Empty when the value taken is more than a signed whole number.
 std::size_t meantNumber(const ValueOrigin& origin, char* out, std::size_t capacity) {
   const std::string_view taken(origin.written, origin.writtenLength);
   for (std::size_t i = 0; i < taken.size(); ++i) {
     if (!isDigit(taken[i]) && !(i == 0 && (taken[i] == '-' || taken[i] == '+'))) return 0;
   }
   BoundedText meant(out, capacity);
-  meant.add(taken);
+  meant.add(taken.empty() ? std::string_view("0") : taken);
   meant.add(".");
   for (std::size_t i = taken.size() + 1; i < origin.lineTextLength; ++i) {
     const char c = origin.lineText[i];
@@ -76,8 +76,13 @@ std::size_t commaWarning(DataValue value, const DataOrigins& origins, char* out,
   addPrintable(text, std::string_view(origin.lineText, origin.lineTextLength));
   text.add("\": the ");
   text.add(dataValueName(value));
-  text.add(" is taken as ");
-  addPrintable(text, std::string_view(origin.written, origin.writtenLength));
+  // A comma before any character leaves the value empty: it keeps its 0.
+  if (origin.writtenLength == 0) {
+    text.add(" is left empty, so it is 0");
+  } else {
+    text.add(" is taken as ");
+    addPrintable(text, std::string_view(origin.written, origin.writtenLength));
+  }
   if (value == DataValue::nodeCount) {
     text.add("; a comma ends a value, and the number of grid points is a whole number");
     return text.length;

@@ -47,6 +47,16 @@ void addGigabytes(BoundedText& text, std::uint64_t bytes) {
   text.add(" GB");
 }
 
+// A size as a person reads it: gigabytes from 1 GB on, else bytes.
+void addSize(BoundedText& text, std::uint64_t bytes) {
+  if (bytes >= kGigabyte) {
+    addGigabytes(text, bytes);
+  } else {
+    text.add(bytes);
+    text.add(" bytes");
+  }
+}
+
 // Names joined as a person lists them: "a", "a and b", "a, b and c".
 struct NameList {
   const char* names[kRunFileCount];
@@ -178,11 +188,9 @@ void surveyRunFiles(std::int32_t nodeCount) {
   if (needed <= room) return;
   BoundedText full(text, sizeof text);
   full.add("warning: this run's files need ");
-  addGigabytes(full, needed);
-  full.add(" (");
-  full.add(needed);
-  full.add(" bytes), but the file system of this folder has ");
-  addGigabytes(full, room);
+  addSize(full, needed);
+  full.add(", but the file system of this folder has ");
+  addSize(full, room);
   full.add(" for them (the files they replace included): the run will end with a full disk; fewer grid points "
            "need proportionally less");
   warn(text);

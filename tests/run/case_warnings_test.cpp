@@ -67,6 +67,7 @@ TEST(CommaWarning, TellsTheValueTakenAndTheNumberMeant) {
       {"2,5", "\"2,5\": the bar length L is taken as 2; a comma ends a value, so write 2.5"},
       {"-2,5e3 metros", "\"-2,5e3 metros\": the bar length L is taken as -2; a comma ends a value, so write -2.5e3"},
       {"2.0,5", "\"2.0,5\": the bar length L is taken as 2.0; a comma ends a value, so write a decimal point instead"},
+      {",5", "\",5\": the bar length L is left empty, so it is 0; a comma ends a value, so write 0.5"},
       {"2,", ""},
       {"2, 5", ""},
       {"2,x", ""},
