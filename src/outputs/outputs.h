@@ -27,6 +27,11 @@ void writeResultTable(TextFile& table, const char* fileName, TextFile& report, F
                       std::span<const double> coordinates, std::span<const double> closedForm,
                       std::span<const double> numerical);
 
+// Told while a table is written, every few thousand rows: the table's name, the
+// rows written and all its rows. It must be cheap; nullptr for nothing.
+using TableProgress = void (*)(const char* table, std::uint64_t done, std::uint64_t rows);
+void setTableProgress(TableProgress progress);
+
 // Keeps the first six records of a plot script and writes the title record and
 // "replot" after them, through `script` (closed on entry and on return).
 //

@@ -31,6 +31,37 @@ namespace {
 // Rows laid out before any of them is written: enough that the bytes have left the
 // processor's store queue when they are copied, few enough for the stack.
 constexpr std::int32_t kRowsPerBlock = 128;
+// Blocks between two calls of the progress.
+constexpr std::int32_t kBlocksPerProgress = 64;
+
+TableProgress gProgress = nullptr;
+
+}  // namespace
+
+void setTableProgress(TableProgress progress) { gProgress = progress; }
+
+namespace {
+
+// Rows first to last - 1 of the three arrays, laid out and written to both files.
+// Each row is laid out once, straight into the bytes the row layout gives (the
+// tests hold formatThreeFieldRow to the interpreted layout), a block of rows at a
+// time; then the same bytes go to the table and to the report row by row, so that
+// both buffers fill and go out exactly as they always have. 32-bit counts as the
+// node count is: the loops compile to the tightest code.
+void writeRows(TextFile& table, TextFile& report, const double* x, const double* exact, const double* scheme,
+               std::int32_t first, std::int32_t last) {
+  char block[kRowsPerBlock * kThreeFieldRowBytes];
+  for (; first < last; first += kRowsPerBlock) {
+    const std::int32_t rows = last - first < kRowsPerBlock ? last - first : kRowsPerBlock;
+    for (std::int32_t i = 0; i < rows; ++i) {
+      formatThreeFieldRow(x[first + i], exact[first + i], scheme[first + i], block + kThreeFieldRowBytes * i);
+    }
+    for (std::int32_t i = 0; i < rows; ++i) {
+      putBytes(table, block + kThreeFieldRowBytes * i, kThreeFieldRowBytes);
+      putBytes(report, block + kThreeFieldRowBytes * i, kThreeFieldRowBytes);
+    }
+  }
+}
 
 }  // namespace
 
@@ -42,25 +73,13 @@ void writeResultTable(TextFile& table, const char* fileName, TextFile& report, F
   const std::size_t n = coordinates.size();
   openTextFile(table, fileName);
   writeFieldHeading(report, field);
-  // Each row is laid out once, straight into the bytes the row layout gives (the
-  // tests hold formatThreeFieldRow to the interpreted layout), a block of rows at a
-  // time; then the same bytes go to the table and to the report row by row, so that
-  // both buffers fill and go out exactly as they always have.
-  char block[kRowsPerBlock * kThreeFieldRowBytes];
-  // 32-bit counts as the node count is: the loops compile to the tightest code.
   const std::int32_t count = static_cast<std::int32_t>(n);
-  const double* x = coordinates.data();
-  const double* exact = closedForm.data();
-  const double* scheme = numerical.data();
-  for (std::int32_t first = 0; first < count; first += kRowsPerBlock) {
-    const std::int32_t rows = count - first < kRowsPerBlock ? count - first : kRowsPerBlock;
-    for (std::int32_t i = 0; i < rows; ++i) {
-      formatThreeFieldRow(x[first + i], exact[first + i], scheme[first + i], block + kThreeFieldRowBytes * i);
-    }
-    for (std::int32_t i = 0; i < rows; ++i) {
-      putBytes(table, block + kThreeFieldRowBytes * i, kThreeFieldRowBytes);
-      putBytes(report, block + kThreeFieldRowBytes * i, kThreeFieldRowBytes);
-    }
+  // A stretch of rows between two words to the progress, outside the rows' loops.
+  constexpr std::int32_t kRowsPerProgress = kRowsPerBlock * kBlocksPerProgress;
+  for (std::int32_t first = 0; first < count; first += kRowsPerProgress) {
+    if (first > 0 && gProgress != nullptr) gProgress(fileName, static_cast<std::uint64_t>(first), n);
+    const std::int32_t last = count - first < kRowsPerProgress ? count : first + kRowsPerProgress;
+    writeRows(table, report, coordinates.data(), closedForm.data(), numerical.data(), first, last);
   }
   closeTextFile(table);
 }

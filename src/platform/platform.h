@@ -42,6 +42,8 @@ struct NativeFile {
 
 enum class OpenAccess { readWrite, readOnly, writeOnly };
 
+struct FileFacts;
+
 // Identity of a file on disk (device and inode, or volume and file index).
 struct FileIdentity {
   std::uint64_t volume = 0;
@@ -72,6 +74,10 @@ struct FileOps {
   SysError (*identify)(NativeFile file, FileIdentity* out);
   // Releases the handle.
   SysError (*close)(NativeFile file);
+  // A file's size and the local date and time of the last change of its bytes.
+  SysError (*fileFacts)(const char* name, FileFacts* out);
+  // The bytes the file system of `folder` still has for this user's files.
+  SysError (*freeSpace)(const char* folder, std::uint64_t* bytes);
   // The absolute path of the current folder into out (zero-terminated); fails
   // (`other`) when it does not fit in capacity bytes or cannot be known. Only the
   // failure reports use it; a platform without folders leaves it null.
@@ -88,6 +94,12 @@ SysError changeDirectory(const char* folder);
 // One reading of the local calendar date and wall-clock time.
 struct ClockReading {
   std::int32_t year, month, day, hour, minute, second;
+};
+
+// What fileFacts tells of a file.
+struct FileFacts {
+  std::uint64_t size = 0;
+  ClockReading modified{};  // local time, to the second
 };
 
 struct ClockOps {
@@ -120,10 +132,21 @@ void setStatus(const char* text);
 // user sees the run: standard error on a terminal, the frame's window on Windows.
 // The run goes on; nothing waits for an answer.
 void showNotice(const char* text);
+// Shows `text` as the one line of progress of a long run, in place of the one
+// before; an empty text takes it away. On a terminal only: never for a run for
+// scripts nor where standard error is not a terminal; a notice or a box first takes
+// the line away. The Windows frame shows it on its status line.
+void showProgress(const char* text);
+// Shows every notice of the run again, in one block, where they may have scrolled
+// away: on a terminal (standard error), at the end of a run or before its failure
+// report. The Windows frame keeps them in its window and shows nothing more.
+// Allocates nothing: the failure report calls it from the trap handler.
+void repeatNotices();
 // Shows a failure box (stop icon, OK) and waits for the user where one can answer.
 void showFailureBox(const char* caption, const char* text);
 // The exit prompt after a failure: caption, text, Yes/No with No the default.
 // Returns when the window may close (after Yes, or after the user closed it on No).
+// A terminal has no window to keep: it asks nothing, the box's Enter was enough.
 void exitPrompt(const char* caption, const char* text);
 // Asks for an exit mode; any value other than 1, 2 or 3 is refused (returns false).
 bool requestExitMode(int mode);

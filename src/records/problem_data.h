@@ -69,6 +69,9 @@ struct DataOrigins {
   // The first line after the title's that holds more than blanks: it was not read
   // (0 when every line was).
   std::uint64_t firstLineNotRead = 0;
+  // Why reading on after the title failed, in the system's words; nullptr when it
+  // did not.
+  const char* failedAfterTitle = nullptr;
   const ValueOrigin& of(DataValue value) const { return values[static_cast<std::size_t>(value)]; }
   ValueOrigin& of(DataValue value) { return values[static_cast<std::size_t>(value)]; }
 };

@@ -50,6 +50,10 @@ bool takeRunOption(int count, const char* const* words, int* at, ArgumentVerdict
     verdict.options.batch = true;
     return true;
   }
+  if (is(words[*at], "--strict")) {
+    verdict.options.strict = true;
+    return true;
+  }
   bool matched = false;
   const bool shortFolder = is(words[*at], "-C");
   if (const char* folder = optionValue(count, words, at, "-C", "--directory", &matched, verdict); matched) {
@@ -132,7 +136,7 @@ const char* plotFormatName(PlotFormat format) {
 }
 
 const char* helpText() {
-  return "Usage: zandovir [--batch] [-C DIR] [--plots png|svg|pdf]\n"
+  return "Usage: zandovir [--batch] [--strict] [-C DIR] [--plots png|svg|pdf]\n"
          "       zandovir --help | --version\n"
          "Solves the steady thermoelastic bar of the case in the current folder by finite\n"
          "differences and in closed form. One run: \"notepad dados.ent\" to edit the ten\n"
@@ -142,6 +146,9 @@ const char* helpText() {
          "  --batch          the same run and files, for scripts: no editor, no viewer,\n"
          "                   nothing read from or shown on the terminal; a failure\n"
          "                   report goes to standard error\n"
+         "  --strict         end the run before any file is written when it gives a\n"
+         "                   warning about the case (a value a comma cut short, a line\n"
+         "                   left unread, files too large for the disk)\n"
          "  -C, --directory DIR\n"
          "                   work in the case folder DIR instead of the current one\n"
          "  --plots FORMAT   draw each plot script with gnuplot beside it, as T.png,\n"
@@ -150,7 +157,8 @@ const char* helpText() {
          "installation (/usr/share/zandovir/examples from the Debian package).\n"
          "Exit status: 0 after a run, 1 after a failure report, 2 for a wrong command\n"
          "line, a folder that cannot be used or pictures that cannot be drawn, 3 when a\n"
-         "run completed but gnuplot refused a drawing.\n"
+         "run completed but gnuplot refused a drawing, 4 when --strict refused a run\n"
+         "for its warnings (no file written).\n"
          "More in zandovir(1).\n";
 }
 

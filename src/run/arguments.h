@@ -4,7 +4,7 @@
 // Grammar, for zandovir (zandovir-study adds --max-nodes N | --max-nodes=N):
 //
 //   line     = { option } | { option | "--help" | "-h" | "--version" }
-//   option   = "--batch"
+//   option   = "--batch" | "--strict"
 //            | ( "-C" | "--directory" ) folder | "--directory=" folder
 //            | "--plots" format | "--plots=" format
 //   format   = "png" | "svg" | "pdf"
@@ -23,6 +23,7 @@ enum class PlotFormat { none, png, svg, pdf };
 // How a run goes beyond its fixed sequence.
 struct RunOptions {
   bool batch = false;                  // no viewer, no terminal, no question
+  bool strict = false;                 // a warning ends the run before any file is written
   const char* directory = nullptr;     // the case folder; nullptr: the current one
   PlotFormat plots = PlotFormat::none;  // a drawing of each plot script beside it
 };

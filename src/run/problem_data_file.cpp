@@ -21,14 +21,16 @@ namespace {
 // Counts the lines holding more than blanks from the file's position on, up to
 // `limit` of them; the count, and in *first the first one's number (0 for none).
 // `atLineStart`: the position begins a line (else the rest of a line comes first,
-// and does not count). A read that fails only ends the count.
-int linesWithText(TextFile& file, bool atLineStart, int limit, std::uint64_t* first) {
+// and does not count). A read that fails ends the count, with *failed set.
+int linesWithText(TextFile& file, bool atLineStart, int limit, std::uint64_t* first, bool* failed = nullptr) {
   int lines = 0;
   *first = 0;
   bool blank = atLineStart;
   while (lines < limit) {
     unsigned char c = 0;
-    if (tryNextByte(file, &c) != IoStatus::ok) break;
+    const IoStatus status = tryNextByte(file, &c);
+    if (status == IoStatus::error && failed != nullptr) *failed = true;
+    if (status != IoStatus::ok) break;
     if (c == '\n') {
       blank = true;
     } else if (c != ' ' && c != '\t' && c != '\r' && blank) {
@@ -50,6 +52,18 @@ const char* missingLineNote(TextFile& file, FailureCode failure, const ValueSeen
   std::uint64_t next = 0;
   if (1 + linesWithText(file, seen.endedAtRecordEnd, valuesLeft - 1, &next) >= valuesLeft) return nullptr;
   return "the file has fewer lines left than values to read, so a line is probably missing above";
+}
+
+// A first value that cannot be read because the file begins with a byte-order mark
+// (UTF-8, or the UTF-16 one of a file saved as "Unicode"): the editor's encoding.
+const char* byteOrderMarkNote(const ValueSeen& seen, DataValue value) {
+  if (value != DataValue::nodeCount || seen.line != 1 || seen.asWrittenLength < 2) return nullptr;
+  const auto byte = [&seen](std::size_t i) { return static_cast<unsigned char>(seen.asWritten[i]); };
+  const bool utf8 = seen.asWrittenLength >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF;
+  const bool utf16 = (byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF);
+  if (!utf8 && !utf16) return nullptr;
+  return "the file begins with a byte-order mark, which its editor wrote: save it as plain text (ANSI), without a "
+         "byte-order mark";
 }
 
 // Where the value just read stood: its line, its text and, for a value a comma
@@ -85,7 +99,8 @@ void readDataValue(TextFile& file, DataValue value, DataOrigins& origins, Scan s
   seen.keepLine = true;
   const FailureCode failure = scan(seen);
   if (failure != FailureCode::none) {
-    const char* note = missingLineNote(file, failure, seen, value);
+    const char* note = byteOrderMarkNote(seen, value);
+    if (note == nullptr) note = missingLineNote(file, failure, seen, value);
     const FailureCode reported = failure == FailureCode::readPastEnd ? endOfDataFailure(file, seen) : failure;
     reportReadFailure(file, seen, reported, ValueName{ordinal, dataValueName(value)}, note);
   }
@@ -117,8 +132,11 @@ ProblemData readProblemData(TextFile& file, DataOrigins& origins) {
   readDataValue(file, D::title, origins, [&file, &data](ValueSeen& seen) {
     return scanText(file, data.title, static_cast<int>(sizeof data.title), seen);
   });
-  // The first line after the title's that holds more than blanks was not read.
-  linesWithText(file, true, 1, &origins.firstLineNotRead);
+  // The first line after the title's that holds more than blanks was not read; a
+  // read that fails there leaves that unknown, and is told.
+  bool failed = false;
+  linesWithText(file, true, 1, &origins.firstLineNotRead, &failed);
+  if (failed) origins.failedAfterTitle = platform::describe(file.lastError);
   closeTextFile(file);
   // One point still reaches the grid, where its spacing divides by zero.
   if (data.nodeCount == 2 || data.nodeCount <= 0) {

@@ -6,6 +6,7 @@
 #include "outputs/outputs.h"
 #include "platform/platform.h"
 #include "run/problem_data_file.h"
+#include "run/run_files.h"
 #include "run/run_labels.h"
 #include "solver/fields.h"
 #include "solver/solve_case.h"
@@ -29,7 +30,8 @@ namespace {
 //   11  T: table, report rows, plot        22  return 0
 // Steps 8 to 18 are the solver's solveCase; the plots are the field stages. A run
 // for scripts (--batch) launches no editor and no viewer; --plots draws each plot
-// script after its viewer.
+// script after its viewer. Between steps 5 and 6 the run looks at the files it will
+// write (--strict ends it there when it has given a warning).
 
 // The records of one run and its two files: the report, open from its header to the
 // end forces, and the working file of the step at hand. Nothing outlives the run; a
@@ -63,18 +65,25 @@ constexpr StageFiles kStageFiles[] = {
 };
 
 // An editor or a viewer; a run for scripts launches none. Whether it ran is stored,
-// never tested: a viewer that cannot start is not a failure of the run.
+// never tested: a viewer that cannot start is not a failure of the run. The time
+// spent waiting for it is no time the run worked.
 void launchViewer(const Run& run, std::string_view command) {
   if (run.options.batch) return;
+  pauseProgressClock();
   const int status = runCommand(command);
   static_cast<void>(status);
+  resumeProgressClock();
 }
 
 // Table, then plot script, viewer and picture, for one field.
 void fieldStage(Run& run, const FieldResult& result) {
   const StageFiles& files = kStageFiles[static_cast<int>(result.field)];
+  const RunFile table = static_cast<RunFile>(static_cast<int>(RunFile::temperature) + static_cast<int>(result.field));
+  beginRunFile(table);
   writeResultTable(run.work, files.table, run.report, result.field, result.x, result.closedForm,
                    result.numerical);
+  endRunFile(table);
+  platform::showProgress("");
   refreshPlotScript(run.work, files.script, run.labels);
   launchViewer(run, files.command);
   if (run.options.plots != PlotFormat::none && !drawPlotScript(plotFormatName(run.options.plots), files.script)) {
@@ -91,17 +100,32 @@ void readCase(Run& run) {
   buildCaseLabel(run.labels, run.data.title);                                      // 5
 }
 
-// Steps 1 to 21.
-void runSteps(Run& run) {
+// Before the first write: what the files will be, and --strict's refusal of a run
+// that has given a warning. True to go on.
+bool readyToWrite(const Run& run) {
+  surveyRunFiles(run.data.nodeCount);
+  if (!run.options.strict || warningsGiven() == 0) return true;
+  std::fprintf(stderr, "%s: --strict: the run stops for the warning%s above; no file was written\n",
+               platform::programName(), warningsGiven() == 1 ? "" : "s");
+  return false;
+}
+
+// Steps 1 to 21; false when --strict refused the case.
+bool runSteps(Run& run) {
   const bool captionSet = platform::setCaption("ZANDOVIR");                       // 1
   static_cast<void>(captionSet);
   buildRunStamp(run.labels);                                                       // 2
   readCase(run);                                                                   // 3 to 5
+  if (!readyToWrite(run)) return false;
+  tellWhatFailuresLeave();
+  watchTableProgress();
+  beginRunFile(RunFile::report);
   openReport(run.report, run.labels);                                              // 6
   createFields(run.data.nodeCount, run.fields, run.system);                        // 7
   solveCase(run.data, run.fields, run.system,                                      // 8 to 18
             [&run](const FieldResult& result) { fieldStage(run, result); });
   finishReport(run.report, run.fields);                                            // 19
+  endRunFile(RunFile::report);
   // The viewer's command goes through a 70-character field, trailing blanks and all.
   char reportViewerCommand[70];                                                    // 20
   assignField(reportViewerCommand, sizeof reportViewerCommand, kShowReportCommand.data(),
@@ -109,25 +133,10 @@ void runSteps(Run& run) {
   launchViewer(run, {reportViewerCommand, sizeof reportViewerCommand});
   const bool modeSet = platform::requestExitMode(2);                              // 21
   static_cast<void>(modeSet);
+  return true;
 }
 
 }  // namespace
-
-void tellAboutCase(const ProblemData& data, const DataOrigins& origins) {
-  char text[512];
-  if (origins.firstLineNotRead != 0) {
-    std::snprintf(text, sizeof text,
-                  "%s: line %llu was not read: the ten values end with the title on line %llu, so a line was "
-                  "probably added above it",
-                  origins.fileName, static_cast<unsigned long long>(origins.firstLineNotRead),
-                  static_cast<unsigned long long>(origins.of(DataValue::title).line));
-    platform::showNotice(text);
-  }
-  for (const DataValue value : {DataValue::length, DataValue::conductivity, DataValue::youngsModulus,
-                                DataValue::sectionArea}) {
-    if (meaninglessValueWarning(value, data, origins, text, sizeof text) > 0) platform::showNotice(text);
-  }
-}
 
 int prepareCase(const RunOptions& options) {
   if (options.directory != nullptr) {
@@ -152,12 +161,15 @@ int runProgram(const RunOptions& options) {
   Run run;
   run.options = options;
   // A trap in the steps ends the run here, with the run's records and files in place.
-  auto steps = [&run] { runSteps(run); };
+  bool completed = false;
+  auto steps = [&run, &completed] { completed = runSteps(run); };
   reportingTraps(steps);
+  if (!completed) return kStrictRefusal;
   // The arrays live to the end of the run; a failure ends the process with them.
   endSolveWatch();
   releaseFields(run.fields, run.system);
   platform::suspendTraps(true);
+  platform::repeatNotices();
   platform::setStatus("Finished");
   if (run.picturesMissing > 0) {
     std::fprintf(stderr, "%s: the run is complete, but %d of the 4 pictures could not be drawn (see above)\n",

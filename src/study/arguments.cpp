@@ -34,7 +34,7 @@ StudyVerdict judgeStudyArguments(int count, const char* const* words) {
 }
 
 const char* studyHelpText() {
-  return "Usage: zandovir-study [--max-nodes N] [--batch] [-C DIR] [--plots png|svg|pdf]\n"
+  return "Usage: zandovir-study [--max-nodes N] [--batch] [--strict] [-C DIR] [--plots png|svg|pdf]\n"
          "       zandovir-study --help | --version\n"
          "\n"
          "Solves the case of dados.ent in the current folder, as zandovir does, on nested\n"
@@ -46,6 +46,8 @@ const char* studyHelpText() {
          "runs 'wgnuplot convergence.gnu'.\n"
          "  --batch          no viewer and nothing asked on the terminal; a failure\n"
          "                   report goes to standard error\n"
+         "  --strict         end the study before any file is written when it gives a\n"
+         "                   warning about the case, as zandovir --strict does\n"
          "  -C, --directory DIR\n"
          "                   work in the case folder DIR instead of the current one\n"
          "  --plots FORMAT   draw convergence.gnu with gnuplot as convergence.png\n"
@@ -53,7 +55,8 @@ const char* studyHelpText() {
          "\n"
          "Exit status: 0 after a study, 1 after a failure report (as zandovir), 2 after a\n"
          "wrong command line, a folder that cannot be used or pictures that cannot be\n"
-         "drawn, 3 when the study completed but gnuplot refused the drawing.\n";
+         "drawn, 3 when the study completed but gnuplot refused the drawing, 4 when\n"
+         "--strict refused the study for its warnings (no file written).\n";
 }
 
 const char* studyVersionText() { return "zandovir-study " ZANDOVIR_VERSION "\n"; }

@@ -185,6 +185,10 @@ int main(int argc, char** argv) {
   zandovir::DataOrigins origins;
   const zandovir::ProblemData data = zandovir::readProblemData(file, origins);
   zandovir::tellAboutCase(data, origins);
+  if (options.strict && zandovir::warningsGiven() > 0) {
+    std::fprintf(stderr, "zandovir-study: --strict: the study stops for the warnings above; no file was written\n");
+    return zandovir::kStrictRefusal;
+  }
   const std::vector<std::int32_t> counts = zandovir::study::nestedNodeCounts(data.nodeCount, study.maxNodes);
   showHeading(data, counts);
   // A trap in the study ends it here, with its open file in place.
@@ -197,5 +201,6 @@ int main(int argc, char** argv) {
   zandovir::reportingTraps(computation);
   const int status = showResults(options);
   zandovir::platform::suspendTraps(true);
+  zandovir::platform::repeatNotices();
   return status;
 }

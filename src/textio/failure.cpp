@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cassert>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -17,6 +18,7 @@ namespace {
 // wherever the run failed.
 FailureInterceptor gInterceptor = nullptr;
 FailureExplainer gExplainer = nullptr;
+FailureAftermath gAftermath = nullptr;
 // 0: running; 1: a report is being shown or the exit sequence is under way.
 std::atomic<int> gEnding{0};
 
@@ -144,9 +146,10 @@ std::size_t composeFailureText(const FailureReport& report, char* out, std::size
   text.add(heading(report.kind));
   if (isFileFamily(report.kind)) text.add(") - ");
   text.add(report.message != nullptr ? report.message : "");
-  if (report.cause != nullptr && report.cause[0] != '\0') {
+  for (const char* line : {report.cause, report.left}) {
+    if (line == nullptr || line[0] == '\0') continue;
     text.add("\r\n");
-    text.add(report.cause);
+    text.add(line);
   }
   return text.length;
 }
@@ -162,6 +165,8 @@ void setFailureInterceptor(FailureInterceptor interceptor) { gInterceptor = inte
 
 void setFailureExplainer(FailureExplainer explainer) { gExplainer = explainer; }
 
+void setFailureAftermath(FailureAftermath aftermath) { gAftermath = aftermath; }
+
 void reportFailure(FailureCode code, const FailureDetail& detail) {
   // Reports are written in the run's ordinary code, never from the trap handler.
   assert(!platform::inTrapHandler());
@@ -175,13 +180,18 @@ void reportFailure(FailureCode code, const FailureDetail& detail) {
   char cause[512] = {};
   const bool explained = gExplainer != nullptr && (entry.kind == StatementKind::math || entry.kind == StatementKind::none);
   if (explained) gExplainer(code, cause, sizeof cause);
-  const FailureReport report{entry.letter, entry.number, entry.kind, message, explained ? cause : nullptr, code};
+  char left[512] = {};
+  const bool told = gAftermath != nullptr && gAftermath(left, sizeof left) > 0;
+  const FailureReport report{entry.letter, entry.number, entry.kind, message, explained ? cause : nullptr, code,
+                             told ? left : nullptr};
   if (gInterceptor != nullptr) {
     gInterceptor(report);
   }
   char text[2048];
   composeFailureText(report, text, sizeof text);
   const bool alreadyEnding = gEnding.exchange(1) != 0;
+  // The run's notices once more, so that the report is the last thing shown.
+  if (!alreadyEnding) platform::repeatNotices();
   platform::showFailureBox("run-time error ", text);
   if (alreadyEnding) {
     // A failure while the run is already ending: the ending in progress goes on.

@@ -20,6 +20,9 @@ struct FailureReport {
   // The failure the report shows, for an interceptor that tells two failures of
   // one number apart.
   FailureCode code = FailureCode::none;
+  // Any report once the run writes its files: a line after the cause naming the
+  // files this failure cut short and those left from an earlier run; null for none.
+  const char* left = nullptr;
 };
 
 // What a report says beyond its code: the placeholders of the table's messages.
@@ -70,6 +73,14 @@ void closeAllTextFilesAtExit();
 using FailureExplainer = std::size_t (*)(FailureCode code, char* out, std::size_t capacity);
 // The explainer of the step under way; nullptr for none.
 void setFailureExplainer(FailureExplainer explainer);
+
+// Writes the line that says what a failure leaves of the run's files (cut short,
+// or left from an earlier run) into out (terminated, cut to capacity) and returns
+// its length, 0 for nothing to say. It runs inside the trap handler too: it may
+// allocate nothing and must not trap.
+using FailureAftermath = std::size_t (*)(char* out, std::size_t capacity);
+// The teller of what is left, once the run has begun its files; nullptr for none.
+void setFailureAftermath(FailureAftermath aftermath);
 
 // Tests only: an interceptor sees the report instead of the exit sequence and
 // must not return (it throws or jumps). nullptr restores the real behaviour.

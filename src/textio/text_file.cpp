@@ -201,6 +201,13 @@ TextFile* firstOpenFile() {
   return nullptr;
 }
 
+bool isOpenForWriting(const char* name) {
+  for (const TextFile* slot : gOpenFiles) {
+    if (slot != nullptr && slot->mode == FileMode::writing && std::strcmp(slot->name, name) == 0) return true;
+  }
+  return false;
+}
+
 void writeOutOpenFilesNow() {
   // Seek and write are plain system calls on every platform (write(2), WriteFile).
   // A failing write is not reported: the process is ending and has nowhere to say it.

@@ -470,14 +470,17 @@ TEST(ReadmeRecipes, TheOwnLinesOfReceivedScriptsAreShownAndNothingRaw) {
   std::string script = readFile(scratch.path / "T.gnu");
   script.replace(0, script.find('\n') + 1, "set xlabel \"\x1b]52;c;cHduZWQ=\x07\"\r\n");
   writeFile(scratch.path / "T.gnu", script + "set title 'Caso (13/12/2026)'\r\nreplot\r\n");
-  const RecipeRun run = runRecipe(scratch.path, recipe);
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("set xlabel \"^[]52;c;cHduZWQ=^G\"^M"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
-  for (const char* name : {"T.gnu", "u.gnu", "e.gnu", "s.gnu"}) {
-    EXPECT_NE(run.output.find(std::string("==> ") + name + " <=="), std::string::npos) << run.output;
+  for (const char* locale : kLocales) {
+    SCOPED_TRACE(locale);
+    const RecipeRun run = runRecipe(locale, scratch.path, recipe);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("set xlabel \"^[]52;c;cHduZWQ=^G\"^M"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+    for (const char* name : {"T.gnu", "u.gnu", "e.gnu", "s.gnu"}) {
+      EXPECT_NE(run.output.find(std::string("==> ") + name + " <=="), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(run.output.find("set title"), std::string::npos) << "the run's own records are not shown: " << run.output;
   }
-  EXPECT_EQ(run.output.find("set title"), std::string::npos) << "the run's own records are not shown: " << run.output;
 }
 
 }  // namespace

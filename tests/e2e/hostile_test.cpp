@@ -4,6 +4,7 @@
 // with its report, exit status 1 and the files as the failure left them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -141,7 +142,16 @@ TEST(Hostile, PermissionsThatRefuseTheReportStopAtItsReport) {
     if (const std::size_t at = errors.find("{folder}"); at != std::string::npos) {
       errors.replace(at, 8, fs::canonical(s.dir).string());
     }
-    EXPECT_EQ(r.errors, errors);
+    // An earlier report stays, and the report says so, with the time it was written.
+    const std::string left = "saida.txt is left from an earlier run (";
+    EXPECT_EQ(r.errors.substr(0, errors.size()), errors) << r.errors;
+    const std::string rest = r.errors.substr(std::min(r.errors.size(), errors.size()));
+    if (c.oldReport == nullptr) {
+      EXPECT_EQ(rest, "");
+    } else {
+      EXPECT_EQ(rest.substr(0, left.size()), left) << rest;
+      EXPECT_EQ(rest.size(), left.size() + 18) << "a date and time, \")\" and the line's end: " << rest;
+    }
     if (std::string(c.target) != "") fs::permissions(target, fs::perms::owner_read);
     if (c.oldReport != nullptr) {
       EXPECT_EQ(s.get("saida.txt"), c.oldReport);
@@ -182,7 +192,8 @@ TEST(Hostile, APlotScriptThatIsADirectoryEndsTheRunAfterItsTable) {
   const RunResult r = s.run(fixedClockBinary(), kClock);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.errors, "run-time error\nF6414: OPEN() - cannot open file T.gnu: it is a folder, and the run needs "
-                      "a regular file of that name: rename or move the folder\n");
+                      "a regular file of that name: rename or move the folder\n"
+                      "saida.txt is cut short by this failure\n");
   EXPECT_BYTES_EQ(full.at("T.dat"), s.get("T.dat"));
   // The report was open: the exit wrote out its header and the temperature rows.
   EXPECT_BYTES_EQ(full.at("saida.txt").substr(0, 156 + 95 + 5 * 74), s.get("saida.txt"));
@@ -220,12 +231,18 @@ TEST(Hostile, AFullDiskWhileATableIsWrittenKeepsWhatReachedIt) {
   putScripts(s);
   const RunResult r = s.run(fixedClockBinary(), kClock);
   EXPECT_EQ(r.status, 1);
-  // The first report is the failed write; closing the other open file at the exit
-  // may meet the full disk again and show its own box, and nothing else may appear.
-  const std::vector<std::string> boxes = boxesOf(r.errors);
+  // The run said first that its files would not fit. The first report is the failed
+  // write, with the files it cut short; closing the other open file at the exit may
+  // meet the full disk again and show its own box, and nothing else may appear.
+  const std::size_t first = r.errors.find("run-time error\n");
+  ASSERT_NE(first, std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.substr(0, first).find("the run will end with a full disk"), std::string::npos) << r.errors;
+  const std::vector<std::string> boxes = boxesOf(r.errors.substr(first));
   ASSERT_TRUE(boxes.size() == 1 || boxes.size() == 2) << r.errors;
-  EXPECT_TRUE(boxes[0] == "F6422: WRITE() - cannot write file T.dat: the disk is full" ||
-              boxes[0] == "F6422: WRITE() - cannot write file saida.txt: the disk is full")
+  EXPECT_TRUE(boxes[0] == "F6422: WRITE() - cannot write file T.dat: the disk is full\n"
+                         "saida.txt and T.dat are cut short by this failure" ||
+              boxes[0] == "F6422: WRITE() - cannot write file saida.txt: the disk is full\n"
+                          "saida.txt and T.dat are cut short by this failure")
       << boxes[0];
   if (boxes.size() == 2) {
     EXPECT_TRUE(boxes[1] == "F6422: CLOSE() - cannot write file T.dat: the disk is full" ||
@@ -262,7 +279,8 @@ TEST(Hostile, NoHandleLeftForTheTableIsAnOpenFailureAfterTheReportHeader) {
   EXPECT_EQ(r.status, 1);
   // The fake editor inherits the limit and its shell complains before the run's
   // own report; the report is the only box.
-  const std::string box = "run-time error\nF6417: OPEN() - cannot open file T.dat: too many open files\n";
+  const std::string box = "run-time error\nF6417: OPEN() - cannot open file T.dat: too many open files\n"
+                          "saida.txt is cut short by this failure\n";
   ASSERT_GE(r.errors.size(), box.size()) << r.errors;
   EXPECT_EQ(r.errors.substr(r.errors.size() - box.size()), box);
   EXPECT_EQ(r.errors.find("run-time error"), r.errors.size() - box.size()) << r.errors;
@@ -281,9 +299,15 @@ TEST(Hostile, ADataSegmentLimitBelowTheArraysIsAStorageFailure) {
   putScripts(s);
   const RunResult r = s.run(programBinary(), "", "ulimit -d 400000;");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, "run-time error\nF6772\n- insufficient memory: 1200000000 bytes of arrays cannot be obtained\n"
-                      "in reserving the arrays: 10000000 grid points (line 1 of dados.ent) need 1.2 GB of memory; "
-                      "fewer grid points need proportionally less\n");
+  // Before it: how large the files would have been (and whether they fit the disk).
+  const std::string size = "zandovir: this run writes 5.92 GB (5920000752 bytes): saida.txt 2.96 GB, and T.dat, "
+                           "u.dat, e.dat and s.dat 0.74 GB each\n";
+  const std::string box = "run-time error\nF6772\n- insufficient memory: 1200000000 bytes of arrays cannot be obtained\n"
+                          "in reserving the arrays: 10000000 grid points (line 1 of dados.ent) need 1.2 GB of memory; "
+                          "fewer grid points need proportionally less\nsaida.txt is cut short by this failure\n";
+  EXPECT_EQ(r.errors.rfind(size, 0), 0u) << r.errors;
+  ASSERT_GE(r.errors.size(), box.size()) << r.errors;
+  EXPECT_EQ(r.errors.substr(r.errors.size() - box.size()), box);
   EXPECT_TRUE(s.has("saida.txt"));
   EXPECT_FALSE(s.has("T.dat"));
 }

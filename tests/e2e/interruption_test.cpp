@@ -177,7 +177,7 @@ TEST(Interruption, AFileSizeLimitIsAFullMediumReport) {
   // at the exit meets the limit as well and says so in a box of its own.
   EXPECT_EQ(r.errors,
             "run-time error\nF6422: WRITE() - cannot write file saida.txt: the file has reached the largest size "
-            "allowed (file-size limit)\n"
+            "allowed (file-size limit)\nsaida.txt and T.dat are cut short by this failure\n"
             "run-time error\nF6422: CLOSE() - cannot write file T.dat: the file has reached the largest size "
             "allowed (file-size limit)\n");
   for (const char* name : {"saida.txt", "T.dat"}) {

@@ -5,6 +5,8 @@
 // link, and every file the run did write is what a run without the obstacle writes
 // up to there. The same for the study's files and for the notepad adapter.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -147,7 +149,12 @@ TEST(Links, EveryFileTheRunOpensIsRefusedWhenItIsNoRegularFile) {
     const RunResult r = s.run(fixedClockBinary(), kClock, kWatchdog);
     ASSERT_NE(r.status, kWatchdogFired) << "the run hung";
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errors, refusal(c.name, c.what));
+    // The refusal, then at most the report the run had begun: nothing that stands
+    // at a name of the run is taken for a file of an earlier run.
+    const std::string expected = refusal(c.name, c.what);
+    EXPECT_EQ(r.errors.substr(0, expected.size()), expected);
+    const std::string rest = r.errors.substr(std::min(r.errors.size(), expected.size()));
+    EXPECT_TRUE(rest.empty() || rest == "saida.txt is cut short by this failure\n") << rest;
     expectObstacleKept(s, c.name, c.entry);
     if (c.entry == Entry::linkToFile) EXPECT_BYTES_EQ(victim, readFile(s.root / "victim" / "file"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(s.root / "victim" / "absent"))) << "created through the link";

@@ -58,6 +58,8 @@ struct FailureCase {
   std::vector<std::string> present;  // files that must exist afterwards
   std::vector<std::string> absent;   // files that must not exist
   std::string prefix = "";
+  // The notices before the report; "*" for any (they tell the free space left).
+  std::string notices = "";
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -74,7 +76,12 @@ TEST_P(Failures, EndWithTheirReportExitStatusOneAndTheFilesLeft) {
   if (c.scripts) putScripts(s);
   const RunResult r = s.run(programBinary(), "", c.prefix);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.errors, std::string("run-time error\n") + c.box + "\n");
+  const std::string report = std::string("run-time error\n") + c.box + "\n";
+  if (c.notices == "*") {
+    EXPECT_EQ(r.errors.find(report), r.errors.size() - report.size()) << r.errors;
+  } else {
+    EXPECT_EQ(r.errors, c.notices + report);
+  }
   for (const std::string& name : c.present) EXPECT_TRUE(s.has(name)) << name;
   for (const std::string& name : c.absent) EXPECT_FALSE(s.has(name)) << name;
 }
@@ -113,57 +120,60 @@ INSTANTIATE_TEST_SUITE_P(
                     kAllOutputs},
         FailureCase{"OneNode", dataFile("1", "1", "0", "100", "45", "0"), true,
                     "M6103: MATH\n- floating-point error: divide by zero\n"
-                    "in the grid: the number of grid points is 1 (line 1 of dados.ent); a grid needs at least 3 points",
+                    "in the grid: the number of grid points is 1 (line 1 of dados.ent); a grid needs at least 3 points\nsaida.txt is cut short by this failure",
                     {"saida.txt"}, {"T.dat", "u.dat", "e.dat", "s.dat"}},
         FailureCase{"OneNodeNoLength", dataFile("1", "0", "0", "100", "45", "0"), true,
                     "M6101: MATH\n- floating-point error: invalid\n"
                     "in the grid: the number of grid points is 1 (line 1 of dados.ent) and the bar length L is 0 "
-                    "(line 2 of dados.ent); a grid needs at least 3 points",
+                    "(line 2 of dados.ent); a grid needs at least 3 points\nsaida.txt is cut short by this failure",
                     {"saida.txt"}, {"T.dat"}},
         FailureCase{"NoConductivity", dataFile("11", "1", "0", "100", "0", "5"), true,
                     "M6103: MATH\n- floating-point error: divide by zero\n"
-                    "in the closed form: the thermal conductivity k is 0 (line 5 of dados.ent)", {"saida.txt"},
+                    "in the closed form: the thermal conductivity k is 0 (line 5 of dados.ent)\nsaida.txt is cut short by this failure", {"saida.txt"},
                     {"T.dat"}},
         FailureCase{"NoConductivityNoSource", dataFile("11", "1", "0", "100", "0", "0"), true,
                     "M6101: MATH\n- floating-point error: invalid\n"
                     "in the closed form: the thermal conductivity k is 0 (line 5 of dados.ent) and the heat source Q "
-                    "is 0 (line 6 of dados.ent)", {"saida.txt"}, {"T.dat"}},
+                    "is 0 (line 6 of dados.ent)\nsaida.txt is cut short by this failure", {"saida.txt"}, {"T.dat"}},
         FailureCase{"DecimalCommaConductivity", dataFile("11", "1", "0", "100", "0,5", "5"), true,
                     "M6103: MATH\n- floating-point error: divide by zero\n"
                     "in the closed form: the thermal conductivity k is 0 (line 5 of dados.ent, which reads \"0,5\"; "
-                    "a comma ends a value, so write a decimal point)", {"saida.txt"}, {"T.dat"}},
+                    "a comma ends a value, so write a decimal point)\nsaida.txt is cut short by this failure", {"saida.txt"}, {"T.dat"},
+                    "", "zandovir: warning: line 5 of dados.ent reads \"0,5\": the thermal conductivity k is taken as 0; "
+                    "a comma ends a value, so write 0.5\n"},
         FailureCase{"NoLength", dataFile("11", "0", "0", "100", "45", "0"), true,
                     "M6103: MATH\n- floating-point error: divide by zero\n"
-                    "in the closed form: the bar length L is 0 (line 2 of dados.ent)", {"saida.txt"}, {"T.dat"}},
+                    "in the closed form: the bar length L is 0 (line 2 of dados.ent)\nsaida.txt is cut short by this failure", {"saida.txt"}, {"T.dat"}},
         FailureCase{"NoLengthEqualEndTemperatures", dataFile("11", "0.0", "20", "20", "45", "0"), true,
                     "M6101: MATH\n- floating-point error: invalid\n"
                     "in the closed form: the bar length L is 0.0 (line 2 of dados.ent) and the temperature at x = 0 "
-                    "is 20 (line 3 of dados.ent) and the temperature at the right end is 20 (line 4 of dados.ent)",
+                    "is 20 (line 3 of dados.ent) and the temperature at the right end is 20 (line 4 of dados.ent)\nsaida.txt is cut short by this failure",
                     {"saida.txt"}, {"T.dat"}},
         FailureCase{"StressOverflow", "11\n1\n0\n100\n45\n0\n1\n1e308\n1\n'x'\n", true,
                     "M6104: MATH\n- floating-point error: overflow\n"
                     "in the closed form: a result is too large for a real number; the Young's modulus E is 1e308 "
-                    "(line 8 of dados.ent)", {"saida.txt"}, {"T.dat"}},
+                    "(line 8 of dados.ent)\nsaida.txt is cut short by this failure", {"saida.txt"}, {"T.dat"}},
         FailureCase{"TemperatureOverflow", dataFile("11", "1", "0", "100", "1e-300", "1e10"), true,
                     "M6104: MATH\n- floating-point error: overflow\n"
                     "in the closed form: a result is too large for a real number; the thermal conductivity k is "
-                    "1e-300 (line 5 of dados.ent)", {"saida.txt"}, {"T.dat"}},
+                    "1e-300 (line 5 of dados.ent)\nsaida.txt is cut short by this failure", {"saida.txt"}, {"T.dat"}},
         FailureCase{"SquareOverflow", dataFile("11", "1e160", "0", "100", "45", "0"), true,
                     "M6203: MATH\n- **: OVERFLOW error\n"
                     "in the closed form: a result is too large for a real number; the bar length L is 1e160 (line 2 of "
-                    "dados.ent)", {"saida.txt"}, {"T.dat"}},
+                    "dados.ent)\nsaida.txt is cut short by this failure", {"saida.txt"}, {"T.dat"}},
         FailureCase{"MissingPlotScript", dataFile("5", "1", "0", "100", "45", "0"), false,
                     "F6501: READ() - T.gnu was missing and has been created empty: its first six lines must be your plot "
-                    "commands (examples/ has a T.gnu to start from)", {"saida.txt", "T.dat", "T.gnu"},
+                    "commands (examples/ has a T.gnu to start from)\nsaida.txt is cut short by this failure", {"saida.txt", "T.dat", "T.gnu"},
                     {"u.dat"}},
         FailureCase{"HugeNodeCount", dataFile("2000000000", "1", "0", "100", "45", "0"), true,
                     "F6772\n- insufficient memory: 240000000000 bytes of arrays cannot be obtained\n"
                     "in reserving the arrays: 2000000000 grid points (line 1 of dados.ent) need 240.0 GB of memory; "
-                    "fewer grid points need proportionally less", {"saida.txt"}, {"T.dat"}},
+                    "fewer grid points need proportionally less\nsaida.txt is cut short by this failure", {"saida.txt"}, {"T.dat"}, "",
+                    "*"},
         FailureCase{"AddressSpaceLimit", dataFile("10000000", "1", "0", "100", "45", "0"), true,
                     "F6772\n- insufficient memory: 1200000000 bytes of arrays cannot be obtained\n"
                     "in reserving the arrays: 10000000 grid points (line 1 of dados.ent) need 1.2 GB of memory; "
-                    "fewer grid points need proportionally less", {"saida.txt"}, {"T.dat"}, "ulimit -v 400000;"},
+                    "fewer grid points need proportionally less\nsaida.txt is cut short by this failure", {"saida.txt"}, {"T.dat"}, "ulimit -v 400000;", "*"},
         FailureCase{"LineRemovedAboveTheTitle", "11\r\n1\r\n0\r\n100\r\n45\r\n0\r\n1.2E-5\r\n2.1e11\r\n'Caso'\r\n", true,
                     "F6504: READ() - \"'Caso'\" is quoted or in parentheses; a number is written without them "
                     "(cross-section area A, line 9 of dados.ent); the file has fewer lines left than values to read, "
@@ -252,7 +262,7 @@ TEST(Run, AShortPlotScriptIsLeftAsItWas) {
   const RunResult r = s.run(programBinary());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.errors, "run-time error\nF6501: READ() - u.gnu has 5 of the 6 lines it needs: its first six lines are your "
-            "plot commands (examples/ has a u.gnu to start from)\n");
+            "plot commands (examples/ has a u.gnu to start from)\nsaida.txt is cut short by this failure\n");
   EXPECT_EQ(s.get("u.gnu"), five);
   EXPECT_EQ(s.get("T.dat").size(), 5u * 74u);
   EXPECT_EQ(s.get("u.dat").size(), 5u * 74u) << "the table is complete before the script is refreshed";

@@ -1,5 +1,5 @@
-// The program at a terminal: the failure box and the exit prompt where a person can
-// answer them, the terminal's title, and the command-line words.
+// The program at a terminal: the failure box where a person can answer it (one
+// Enter, no exit question), the terminal's title, and the command-line words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +37,7 @@ constexpr const char* kTitlePush = "\033[22;0t";
 constexpr const char* kTitleSet = "\033]0;ZANDOVIR\007";
 constexpr const char* kTitlePop = "\033[23;0t";
 
-TEST(Terminal, TheBoxAndThePromptTakeTwoEntersBackToTheShell) {
+TEST(Terminal, TheBoxTakesOneEnterBackToTheShell) {
   Scratch s;  // no dados.ent: the first read meets the end of the file
   putCase(s);
   std::filesystem::remove(s.dir / "dados.ent");
@@ -49,13 +49,10 @@ TEST(Terminal, TheBoxAndThePromptTakeTwoEntersBackToTheShell) {
   EXPECT_LT(pty.session.screen.find("run-time error"), report) << pty.session.screen;
   EXPECT_LT(report, ok) << pty.session.screen;
   typeText(pty.session, "\r");
-  const std::size_t question = waitForText(pty.session, "Exit Window? [y/N] (y and Enter: Yes; Enter: No)", 20, ok);
-  ASSERT_NE(question, std::string::npos) << pty.session.screen;
-  const std::size_t caption = pty.session.screen.find("zandovir\r\nProgram Terminated with exit code 1\r\n", ok);
-  EXPECT_LT(caption, question) << "caption, then the two lines of the prompt: " << pty.session.screen;
-  typeText(pty.session, "\r");
-  EXPECT_TRUE(waitForEnd(pty.session)) << "Enter at the prompt is No, and ends the program: " << pty.session.screen;
+  EXPECT_TRUE(waitForEnd(pty.session)) << "one Enter ends the program: " << pty.session.screen;
   EXPECT_EQ(pty.session.status, 1) << pty.session.screen;
+  EXPECT_EQ(pty.session.screen.find("Exit Window?"), std::string::npos) << pty.session.screen;
+  EXPECT_EQ(pty.session.screen.find("Program Terminated"), std::string::npos) << pty.session.screen;
 }
 
 // A run for scripts on a terminal nobody answers: the report goes to standard error
@@ -76,17 +73,16 @@ TEST(Terminal, ABatchRunFailsWithoutWaitingOnTheTerminal) {
   EXPECT_EQ(pty.session.screen.find("Running"), std::string::npos) << pty.session.screen;
 }
 
-TEST(Terminal, YesAtThePromptEndsAsWell) {
+// Whatever the line typed at the box, it is the one answer: the program ends on it.
+TEST(Terminal, AnyLineAtTheBoxEndsAsWell) {
   Scratch s;
   ScopedPty pty;
   ASSERT_TRUE(startOnTerminal(pty.session, programIn(s)));
   ASSERT_NE(waitForText(pty.session, "[OK]"), std::string::npos) << pty.session.screen;
-  typeText(pty.session, "\r");
-  ASSERT_NE(waitForText(pty.session, "Exit Window?"), std::string::npos) << pty.session.screen;
   typeText(pty.session, "y\r");
   EXPECT_TRUE(waitForEnd(pty.session)) << pty.session.screen;
   EXPECT_EQ(pty.session.status, 1);
-  EXPECT_EQ(pty.session.screen.find("No: "), std::string::npos) << pty.session.screen;
+  EXPECT_EQ(pty.session.screen.find("Exit Window?"), std::string::npos) << pty.session.screen;
 }
 
 TEST(Terminal, WithStandardErrorInAFileTheBoxStillShowsOnTheTerminal) {
@@ -97,8 +93,6 @@ TEST(Terminal, WithStandardErrorInAFileTheBoxStillShowsOnTheTerminal) {
   const std::size_t ok = waitForText(pty.session, "[OK]");
   ASSERT_NE(ok, std::string::npos) << "the screen must not stay blank: " << pty.session.screen;
   EXPECT_LT(pty.session.screen.find(kReport), ok) << "the person sees what the OK is for: " << pty.session.screen;
-  typeText(pty.session, "\r");
-  ASSERT_NE(waitForText(pty.session, "Exit Window?"), std::string::npos) << pty.session.screen;
   typeText(pty.session, "\r");
   EXPECT_TRUE(waitForEnd(pty.session)) << pty.session.screen;
   EXPECT_EQ(pty.session.status, 1);
@@ -122,8 +116,6 @@ TEST(Terminal, TheTitleIsSetOnceAndTheOldOneComesBackAtTheEnd) {
     if (fails) {
       ASSERT_NE(waitForText(pty.session, "[OK]"), std::string::npos) << pty.session.screen;
       typeText(pty.session, "\r");
-      ASSERT_NE(waitForText(pty.session, "Exit Window?"), std::string::npos) << pty.session.screen;
-      typeText(pty.session, "\r");
     }
     ASSERT_TRUE(waitForEnd(pty.session)) << pty.session.screen;
     EXPECT_EQ(pty.session.status, fails ? 1 : 0) << pty.session.screen;
@@ -136,7 +128,7 @@ TEST(Terminal, TheTitleIsSetOnceAndTheOldOneComesBackAtTheEnd) {
     EXPECT_LT(set, pop) << shown;
     EXPECT_EQ(shown.find(kTitlePush, push + 1), std::string::npos) << "pushed once";
     EXPECT_EQ(shown.find(kTitlePop, pop + 1), std::string::npos) << "popped once";
-    const std::size_t last = fails ? shown.find("Exit Window?") : shown.find("Finished");
+    const std::size_t last = fails ? shown.find("[OK]") : shown.find("Finished");
     EXPECT_LT(last, pop) << "the title comes back at the very end: " << shown;
   }
 }
@@ -171,8 +163,8 @@ struct ArgumentCase {
 
 // clang-format off
 const ArgumentCase kArgumentCases[] = {
-  {"Help",            "--help",            0, "Usage: zandovir [--batch] [-C DIR] [--plots png|svg|pdf]\n", ""},
-  {"ShortHelp",       "-h",                0, "Usage: zandovir [--batch] [-C DIR] [--plots png|svg|pdf]\n", ""},
+  {"Help",            "--help",            0, "Usage: zandovir [--batch] [--strict] [-C DIR] [--plots png|svg|pdf]\n", ""},
+  {"ShortHelp",       "-h",                0, "Usage: zandovir [--batch] [--strict] [-C DIR] [--plots png|svg|pdf]\n", ""},
   {"Version",         "--version",         0, "zandovir " ZANDOVIR_VERSION "\n",       ""},
   {"HelpWins",        "--version --help",  0, "Usage: zandovir",                        ""},
   {"Unknown",         "dados.ent",         2, "", "zandovir: unknown argument 'dados.ent' (zandovir --help lists the options)"},

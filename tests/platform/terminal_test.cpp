@@ -1,5 +1,5 @@
 // The terminal shell of the Linux program, on a pseudo-terminal: the failure box
-// waits for OK, the exit prompt defaults to No, a normal run shows its status.
+// waits for one Enter and the program ends on it, a normal run shows its status.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,37 +11,34 @@ namespace {
 
 using namespace ::zandovir::test;
 
-TEST(Terminal, TheBoxWaitsForOkThenTheExitPromptDefaultsToNo) {
+TEST(Terminal, TheBoxWaitsForOneEnterAndNothingMore) {
   Scratch s;  // no dados.ent: the first read meets the end of the file
   putScripts(s);
-  // Two Enters, no more: the program must end on them (the input stays open).
-  const RunResult r = runInTerminal(s, programBinary(), {{"[OK]", "\r"}, {"[y/N]", "\r"}});
+  // One Enter, no more: the program must end on it (the input stays open).
+  const RunResult r = runInTerminal(s, programBinary(), {{"[OK]", "\r"}});
   EXPECT_EQ(r.status, 1) << r.output;
   const std::string& shown = r.output;
   const std::size_t box = shown.find("run-time error");
   const std::size_t text = shown.find("F6501: READ() - dados.ent was missing and has been created empty");
-  const std::size_t ok = shown.find("[OK]");
-  const std::size_t caption = shown.find("zandovir", ok == std::string::npos ? 0 : ok);
-  const std::size_t prompt = shown.find("Program Terminated with exit code 1");
-  const std::size_t question = shown.find("Exit Window? [y/N]");
-  const std::size_t open = shown.find("No: the messages above stay on the terminal");
+  const std::size_t ok = shown.find("[OK] (press Enter)");
   ASSERT_NE(box, std::string::npos) << shown;
   EXPECT_LT(box, text) << shown;
   EXPECT_LT(text, ok) << shown;
-  EXPECT_LT(ok, caption) << shown;
-  EXPECT_LT(caption, prompt) << shown;
-  EXPECT_LT(prompt, question) << shown;
-  EXPECT_LT(question, open) << "Enter answers No: " << shown;
+  EXPECT_NE(ok, std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Exit Window?"), std::string::npos) << "no question whose answers do the same: " << shown;
+  EXPECT_EQ(shown.find("Program Terminated"), std::string::npos) << shown;
   EXPECT_NE(shown.find("ZANDOVIR"), std::string::npos) << "the terminal's title: " << shown;
 }
 
-TEST(Terminal, YesClosesAtOnce) {
+TEST(Terminal, TheBoxIsTheLastThingShown) {
   Scratch s;
   putScripts(s);
-  const RunResult r = runInTerminal(s, programBinary(), {{"[OK]", "\r"}, {"[y/N]", "y\r"}});
+  const RunResult r = runInTerminal(s, programBinary(), {{"[OK]", "\r"}});
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_NE(r.output.find("Exit Window? [y/N]"), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("No: the messages above stay on the terminal"), std::string::npos) << r.output;
+  const std::size_t ok = r.output.find("[OK] (press Enter) ");
+  ASSERT_NE(ok, std::string::npos) << r.output;
+  // After the box only the Enter's echo and the terminal title coming back.
+  EXPECT_EQ(r.output.find_first_not_of("\r\n", ok + 19), r.output.find("\033[23;0t", ok)) << r.output;
 }
 
 TEST(Terminal, ANormalRunShowsRunningThenFinished) {

@@ -137,7 +137,7 @@ TEST_F(ProblemDataFile, FailuresPointAtTheValue) {
       {tenValues(9, "2*3*1e-4"),               repeatCountTwice, "\"2*3*\" has two repeat counts; a value takes one \"*\" at most (cross-section area A, line 9 of dados.ent)"},
       {tenValues(10, "Caso*1"),                repeatCountNotInteger, "\"Caso*\": what stands before \"*\" is a repeat count and must be a whole number; quote a title that holds \"*\" (the title, line 10 of dados.ent)"},
       // bytes that would not print are shown escaped
-      {"\xEF\xBB\xBF" + tenValues(),           integerBadCharacter, "\"\\xEF\\xBB\\xBF51\" is not an integer (number of grid points, line 1 of dados.ent)"},
+      {"\xEF\xBB\xBF" + tenValues(),           integerBadCharacter, "\"\\xEF\\xBB\\xBF51\" is not an integer (number of grid points, line 1 of dados.ent); the file begins with a byte-order mark, which its editor wrote: save it as plain text (ANSI), without a byte-order mark"},
       {tenValues(2, "1.0\x01"),                realInvalid, "\"1.0\\x01\" is not a real number (bar length L, line 2 of dados.ent)"},
       {tenValues(2, "C:\\1"),                  realInvalid, "\"C:\\x5C1\" is not a real number (bar length L, line 2 of dados.ent)"},
       // lines count as an editor shows them: blank ones too

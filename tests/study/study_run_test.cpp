@@ -472,6 +472,24 @@ void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
 
 class StudyFailures : public ::testing::TestWithParam<BadCase> {};
 
+// zandovir's errors without the lines about its own files (their size beforehand,
+// and what a failure left of them): the study writes other files.
+std::string withoutRunFileLines(const std::string& errors) {
+  std::string kept;
+  std::size_t at = 0;
+  while (at < errors.size()) {
+    std::size_t end = errors.find('\n', at);
+    end = end == std::string::npos ? errors.size() : end + 1;
+    const std::string line = errors.substr(at, end - at);
+    const bool runFiles = line.find(": this run writes ") != std::string::npos ||
+                          line.find(": warning: this run's files need ") != std::string::npos ||
+                          line.find(" cut short by this failure") != std::string::npos;
+    if (!runFiles) kept += line;
+    at = end;
+  }
+  return kept;
+}
+
 TEST_P(StudyFailures, GiveZandovirsReportAndExitStatus) {
   const BadCase& c = GetParam();
   if (c.prefix.find("ulimit -v") != std::string::npos && builtWithAddressSanitizer()) {
@@ -488,7 +506,7 @@ TEST_P(StudyFailures, GiveZandovirsReportAndExitStatus) {
   const RunResult actual = study.run(studyBinary(), "--max-nodes 100", c.prefix);
   ASSERT_EQ(expected.status, 1) << expected.errors;
   EXPECT_EQ(actual.status, expected.status);
-  EXPECT_EQ(actual.errors, expected.errors);
+  EXPECT_EQ(actual.errors, withoutRunFileLines(expected.errors));
   EXPECT_EQ(study.has("dados.ent"), run.has("dados.ent")) << "a missing file is created empty by both";
   EXPECT_EQ(study.has("convergence.dat"), c.tableWritten);
   if (c.tableWritten) {

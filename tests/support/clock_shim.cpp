@@ -1,6 +1,8 @@
 // A stand-in for the system clock, preloaded into the real program by the clock
 // tests: ZANDOVIR_CLOCK_SECONDS gives the instant clock_gettime and time report,
-// in seconds since 1970 UTC, or "fails" for a clock that reports a failure.
+// in seconds since 1970 UTC, or "fails" for a clock that reports a failure. With
+// ZANDOVIR_CLOCK_STEP_MS the monotonic clock starts at 0 and moves on by that many
+// milliseconds at each reading: a short run that seems to the program to last long.
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,9 +18,21 @@ bool instant(time_t* seconds) {
   return true;
 }
 
+// The next reading of a stepping monotonic clock; false when it does not step.
+bool steppingReading(struct timespec* out) {
+  static long long readings = 0;
+  const char* text = getenv("ZANDOVIR_CLOCK_STEP_MS");
+  if (text == nullptr) return false;
+  const long long milliseconds = strtoll(text, nullptr, 10) * readings++;
+  out->tv_sec = static_cast<time_t>(milliseconds / 1000);
+  out->tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  return true;
+}
+
 }  // namespace
 
-extern "C" int clock_gettime(clockid_t, struct timespec* out) noexcept {
+extern "C" int clock_gettime(clockid_t clock, struct timespec* out) noexcept {
+  if (clock == CLOCK_MONOTONIC && steppingReading(out)) return 0;
   time_t seconds = 0;
   if (!instant(&seconds)) {
     errno = EINVAL;

@@ -39,6 +39,9 @@ struct MemoryDisk {
     bool open = false;
   };
   std::vector<Handle> handles;
+  // Every file's last change, as fileFacts reports it; the free space of the disk.
+  platform::ClockReading modified{2026, 12, 12, 21, 40, 5};
+  std::uint64_t freeBytes = UINT64_MAX;
 };
 
 // The one disk of the process: the file table holds plain function pointers, so
@@ -162,13 +165,26 @@ inline SysError currentFolder(char* out, std::size_t capacity) {
   return SysError::none;
 }
 
+inline SysError fileFacts(const char* name, platform::FileFacts* out) {
+  const auto file = memoryDisk().files.find(name);
+  if (file == memoryDisk().files.end()) return SysError::notFound;
+  out->size = file->second.size();
+  out->modified = memoryDisk().modified;
+  return SysError::none;
+}
+
+inline SysError freeSpace(const char*, std::uint64_t* bytes) {
+  *bytes = memoryDisk().freeBytes;
+  return SysError::none;
+}
+
 }  // namespace memory_disk_detail
 
 // The file table of the memory disk.
 inline platform::FileOps memoryDiskOps() {
   namespace d = memory_disk_detail;
-  return platform::FileOps{d::openExisting, d::createNew, d::exists,   d::read,  d::write,
-                           d::seek,         d::setLength, d::identify, d::close, d::currentFolder};
+  return platform::FileOps{d::openExisting, d::createNew, d::exists,   d::read,      d::write,     d::seek,
+                           d::setLength,    d::identify,  d::close,    d::fileFacts, d::freeSpace, d::currentFolder};
 }
 
 // Starts afresh: no files, no handles, whole reads, no failing call.

@@ -2,6 +2,8 @@
 // files are opened, and a name is never followed when it is a symbolic link.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -162,11 +164,33 @@ SysError currentFolder(char* out, std::size_t capacity) {
   return SysError::none;
 }
 
+SysError fileFacts(const char* name, FileFacts* out) {
+  // The entry itself: a link or anything but a regular file has no facts of a run's file.
+  struct stat status {};
+  if (lstat(name, &status) != 0) return fromErrno(errno);
+  if (!S_ISREG(status.st_mode)) return SysError::notRegularFile;
+  const time_t seconds = status.st_mtim.tv_sec;
+  struct tm local {};
+  if (localtime_r(&seconds, &local) == nullptr) return SysError::other;
+  out->size = static_cast<std::uint64_t>(status.st_size);
+  out->modified = ClockReading{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                               local.tm_hour,        local.tm_min,     local.tm_sec};
+  return SysError::none;
+}
+
+// The blocks free to a user without privileges, as df shows them.
+SysError freeSpace(const char* folder, std::uint64_t* bytes) {
+  struct statvfs status {};
+  if (retryInterrupted([&] { return statvfs(folder, &status); }) != 0) return fromErrno(errno);
+  *bytes = static_cast<std::uint64_t>(status.f_bavail) * static_cast<std::uint64_t>(status.f_frsize);
+  return SysError::none;
+}
+
 }  // namespace
 
 FileOps& fileOps() {
-  static FileOps ops{openExisting, createNew, exists,    readBytes, writeBytes,   seekTo,
-                     setLength,    identify,  closeFile, currentFolder};
+  static FileOps ops{openExisting, createNew, exists,   readBytes, writeBytes, seekTo,       setLength,
+                     identify,     closeFile, fileFacts, freeSpace, currentFolder};
   return ops;
 }
 

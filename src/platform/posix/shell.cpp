@@ -1,9 +1,10 @@
 // The text-window shell on a terminal: the caption is the terminal's title, the
-// status line and the failure reports go to standard error. The box's [OK] and the
-// exit prompt appear only where a person can see and answer them: on standard
-// input and standard error when both are terminals, else on the controlling
-// terminal (/dev/tty) when standard input is one, so that `2>err.txt` still shows
-// them. Where nobody can answer, the program does not wait.
+// status line, the notices and the failure reports go to standard error. The box's
+// [OK] appears only where a person can see and answer it: on standard input and
+// standard error when both are terminals, else on the controlling terminal
+// (/dev/tty) when standard input is one, so that `2>err.txt` still shows it. Where
+// nobody can answer, the program does not wait. A terminal has no window to keep or
+// close, so a failure costs one Enter and no exit question.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
@@ -91,6 +92,31 @@ void writeBox(int descriptor, const char* caption, const char* text) {
   writeText(descriptor, "\n");
 }
 
+// The notices of the run, kept for the block that repeats them (repeatNotices):
+// fixed storage, since the failure report may come from the trap handler.
+constexpr int kKeptNotices = 16;
+constexpr std::size_t kNoticeBytes = 640;
+char gNotices[kKeptNotices][kNoticeBytes];
+int gNoticeCount = 0;  // notices shown, those beyond kKeptNotices too
+bool gRepeated = false;
+
+void keepNotice(const char* text) {
+  if (gNoticeCount < kKeptNotices) {
+    std::snprintf(gNotices[gNoticeCount], kNoticeBytes, "%s", text);
+  }
+  ++gNoticeCount;
+}
+
+// True while a progress line stands on standard error, without its line break.
+bool gProgressShown = false;
+
+// Takes the progress line away, so that what comes next starts a clean line.
+void eraseProgress() {
+  if (!gProgressShown) return;
+  writeText(STDERR_FILENO, "\r\033[K");
+  gProgressShown = false;
+}
+
 // True once the terminal's own title is on its stack, until it comes back.
 bool& titlePushed() {
   static bool pushed = false;
@@ -141,18 +167,48 @@ bool setCaption(const char* text) {
 
 void setStatus(const char* text) {
   if (gBatch || !isatty(STDERR_FILENO)) return;
+  eraseProgress();
   writeText(STDERR_FILENO, text);
   writeText(STDERR_FILENO, "\n");
 }
 
 void showNotice(const char* text) {
+  eraseProgress();
+  keepNotice(text);
   writeText(STDERR_FILENO, programName());
   writeText(STDERR_FILENO, ": ");
   writeText(STDERR_FILENO, text);
   writeText(STDERR_FILENO, "\n");
 }
 
+void showProgress(const char* text) {
+  if (gBatch || !isatty(STDERR_FILENO)) return;
+  eraseProgress();
+  if (text[0] == '\0') return;
+  writeText(STDERR_FILENO, text);
+  gProgressShown = true;
+}
+
+void repeatNotices() {
+  if (gNoticeCount == 0 || gRepeated || !isatty(STDERR_FILENO)) return;
+  gRepeated = true;
+  eraseProgress();
+  writeText(STDERR_FILENO, "\n");
+  writeText(STDERR_FILENO, programName());
+  writeText(STDERR_FILENO, gNoticeCount == 1 ? ": the notice of this run, once more:\n"
+                                             : ": the notices of this run, once more:\n");
+  const int kept = gNoticeCount < kKeptNotices ? gNoticeCount : kKeptNotices;
+  for (int i = 0; i < kept; ++i) {
+    writeText(STDERR_FILENO, "  ");
+    writeText(STDERR_FILENO, gNotices[i]);
+    writeText(STDERR_FILENO, "\n");
+  }
+  if (gNoticeCount > kept) writeText(STDERR_FILENO, "  (and more, shown above)\n");
+  writeText(STDERR_FILENO, "\n");
+}
+
 void showFailureBox(const char* caption, const char* text) {
+  eraseProgress();
   // The report always reaches standard error, a file there included.
   writeBox(STDERR_FILENO, caption, text);
   const Conversation conversation = openConversation();
@@ -163,22 +219,9 @@ void showFailureBox(const char* caption, const char* text) {
   closeConversation(conversation);
 }
 
-void exitPrompt(const char* caption, const char* text) {
-  const Conversation conversation = openConversation();
-  if (conversation.output < 0) return;
-  writeText(conversation.output, caption);
-  writeText(conversation.output, "\n");
-  writeText(conversation.output, text);
-  writeText(conversation.output, " [y/N] (y and Enter: Yes; Enter: No) ");
-  const int answer = readAnswer(conversation.input);
-  // Yes closes the window; No keeps it open until the user closes it, and a
-  // terminal stays open by itself: either way the program ends now, and what it
-  // showed stays on the screen.
-  if (answer != 'y' && answer != 'Y' && answer != 0) {
-    writeText(conversation.output, "No: the messages above stay on the terminal.\n");
-  }
-  closeConversation(conversation);
-}
+// The box's Enter was the one answer: a terminal stays open by itself, and what the
+// program showed stays on the screen.
+void exitPrompt(const char*, const char*) {}
 
 // A terminal has no window to keep or close: the mode is only checked.
 bool requestExitMode(int mode) { return mode >= 1 && mode <= 3; }

@@ -210,13 +210,38 @@ SysError currentFolder(char* out, std::size_t capacity) {
   const DWORD size = capacity > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<DWORD>(capacity);
   const DWORD length = GetCurrentDirectoryA(size, out);
   return length == 0 || length >= size ? SysError::other : SysError::none;
+  return SysError::none;
+}
+
+SysError fileFacts(const char* name, FileFacts* out) {
+  WIN32_FILE_ATTRIBUTE_DATA attributes;
+  if (!GetFileAttributesExA(name, GetFileExInfoStandard, &attributes)) return fromError(GetLastError(), false);
+  // A link or a folder has no facts of a run's file.
+  if ((attributes.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    return SysError::notRegularFile;
+  }
+  FILETIME local;
+  SYSTEMTIME time;
+  if (!FileTimeToLocalFileTime(&attributes.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &time)) {
+    return SysError::other;
+  }
+  out->size = (static_cast<std::uint64_t>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
+  out->modified = ClockReading{time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond};
+  return SysError::none;
+}
+
+SysError freeSpace(const char* folder, std::uint64_t* bytes) {
+  ULARGE_INTEGER available;
+  if (!GetDiskFreeSpaceExA(folder, &available, nullptr, nullptr)) return fromError(GetLastError(), false);
+  *bytes = available.QuadPart;
+  return SysError::none;
 }
 
 }  // namespace
 
 FileOps& fileOps() {
-  static FileOps ops{openExisting, createNew, exists,    readBytes, writeBytes,   seekTo,
-                     setLength,    identify,  closeFile, currentFolder};
+  static FileOps ops{openExisting, createNew, exists,   readBytes, writeBytes, seekTo,       setLength,
+                     identify,     closeFile, fileFacts, freeSpace, currentFolder};
   return ops;
 }
 

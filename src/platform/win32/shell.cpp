@@ -356,6 +356,20 @@ void showNotice(const char* text) {
   SendMessageA(gFrame, kNotice, 0, reinterpret_cast<LPARAM>(text));
 }
 
+// The status line carries the progress beside "Running"; an empty text restores it.
+void showProgress(const char* text) {
+  if (text[0] == '\0') {
+    setStatus("Running");
+    return;
+  }
+  char line[160] = "Running: ";
+  std::strncat(line, text, sizeof line - std::strlen(line) - 1);
+  setStatus(line);
+}
+
+// The frame's window keeps every notice in view: nothing to repeat.
+void repeatNotices() {}
+
 void showFailureBox(const char* caption, const char* text) {
   InterlockedExchange(&gState, failing);
   const win32::FloatingPointHeld held;
