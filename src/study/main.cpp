@@ -16,6 +16,7 @@
 #include "textio/code_page.h"
 #include "textio/failure.h"
 #include "textio/fixed_width.h"
+#include "textio/shown_text.h"
 #include "textio/text_file.h"
 
 namespace {
@@ -57,7 +58,7 @@ int answerArguments(const zandovir::ArgumentVerdict& verdict) {
 // and in the locale's encoding (code page 1252 converted to UTF-8 there).
 std::size_t shownTitle(const char (&title)[100], char* out, std::size_t capacity) {
   const std::size_t length = zandovir::study::titleLength(title, sizeof title);
-  return zandovir::study::formatShownTitle(title, length, zandovir::platform::textIsUtf8(), out, capacity);
+  return zandovir::shownText(title, length, zandovir::platform::textIsUtf8(), out, capacity);
 }
 
 // Writes one record (text plus CR LF) to an open file.

@@ -10,10 +10,6 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-bool isShownEscaped(unsigned char byte, bool utf8) {
-  return byte < 0x20 || byte == 0x7F || (!utf8 && byte >= 0x80 && byte <= 0x9F);
-}
-
 // Appends bytes at out + *length while they fit whole; false once one does not.
 bool put(const char* bytes, std::size_t count, char* out, std::size_t capacity, std::size_t* length) {
   if (count > capacity - *length) return false;
@@ -33,24 +29,6 @@ std::size_t titleLength(const char* title, std::size_t size) {
   bool filled = false;
   for (std::size_t i = 0; i < size && !filled; ++i) filled = title[i] != '\0';
   return filled ? trimmedLength(title, size) : 0;
-}
-
-std::size_t formatShownTitle(const char* title, std::size_t length, bool utf8, char* out, std::size_t capacity) {
-  std::size_t written = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const unsigned char byte = static_cast<unsigned char>(title[i]);
-    if (isShownEscaped(byte, utf8)) {
-      const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0x0F]};
-      if (!put(escaped, sizeof escaped, out, capacity, &written)) break;
-    } else if (utf8) {
-      char letter[4];
-      const std::size_t count = cp1252ToUtf8(title + i, 1, letter, sizeof letter);
-      if (!put(letter, count, out, capacity, &written)) break;
-    } else if (!put(title + i, 1, out, capacity, &written)) {
-      break;
-    }
-  }
-  return written;
 }
 
 // Gnuplot's single-quoted string takes everything but the apostrophe as it

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "study/title_text.h"
+#include "textio/shown_text.h"
 
 namespace zandovir::study {
 namespace {
@@ -38,22 +39,22 @@ TEST(ShownTitle, ControlsAreEscapedAndLettersFollowTheTerminal) {
       {"tab, CR, DEL, NUL",        std::string("\t\r\x7f\0", 4),  false, "\\x09\\x0D\\x7F\\x00"},
       {"C1 CSI in the C locale",   "\x9b" "2J \x85",              false, "\\x9B2J \\x85"},
       {"C1 bytes are letters",     "\x9b \x85 \x80",              true,  "\xe2\x80\xba \xe2\x80\xa6 \xe2\x82\xac"},
-      {"undefined in 1252",        "\x81\x9d",                    true,  "??"},
+      {"undefined in 1252",        "\x81\x9d",                    true,  "\\x81\\x9D"},
       {"Latin-1 raw in C",         "a\xe7\xe3o",                  false, "a\xe7\xe3o"},
       {"Latin-1 in UTF-8",         "a\xe7\xe3o",                  true,  "a\xc3\xa7\xc3\xa3o"},
       {"quotes and backslash",     "d'agua \"x\" \\x41 `id`",     false, "d'agua \"x\" \\x41 `id`"},
   };
   for (const ShownCase& c : cases) {
     char out[64];
-    const std::size_t length = formatShownTitle(c.title.data(), c.title.size(), c.utf8, out, sizeof out);
+    const std::size_t length = shownText(c.title.data(), c.title.size(), c.utf8, out, sizeof out);
     EXPECT_EQ(std::string(out, length), c.shown) << c.name;
   }
 }
 
 TEST(ShownTitle, ANarrowBufferNeverCutsAnEscapeOrALetter) {
   char out[5];
-  EXPECT_EQ(std::string(out, formatShownTitle("ab\x1b", 3, false, out, sizeof out)), "ab") << "\\x1B needs 4";
-  EXPECT_EQ(std::string(out, formatShownTitle("abcd\x80", 5, true, out, sizeof out)), "abcd") << "the euro needs 3";
+  EXPECT_EQ(std::string(out, shownText("ab\x1b", 3, false, out, sizeof out)), "ab") << "\\x1B needs 4";
+  EXPECT_EQ(std::string(out, shownText("abcd\x80", 5, true, out, sizeof out)), "abcd") << "the euro needs 3";
 }
 
 struct QuotedCase {
