@@ -151,5 +151,28 @@ TEST(NodeRunner, CommandLinesAsTheNativeProgram) {
   }
 }
 
+// The runner's own clock: the system's, in the time zone of TZ, as the native program
+// reads it. The two runs go one after the other; a second that turns between them
+// is tried again.
+TEST(NodeRunner, TheRunStampFromTheSystemClockInTheZoneOfTZ) {
+  if (!webBuildPresent()) GTEST_SKIP() << "no web build or no node";
+  const std::string runner = "ZANDOVIR_WEB_BUILD=" + shellQuote(ZANDOVIR_WEB_BUILD_DIR) + " node " +
+                             shellQuote((sourceFolder() / "web/zandovir-node.mjs").string());
+  for (const char* zone : {"UTC", "Asia/Kolkata", "America/Sao_Paulo", "Pacific/Chatham"}) {
+    SCOPED_TRACE(zone);
+    std::string nativeStamp;
+    std::string webStamp;
+    for (int attempt = 0; attempt < 5 && (nativeStamp.empty() || nativeStamp != webStamp); ++attempt) {
+      Twins twins([](const Scratch& s) { s.put("dados.ent", dataFile("5")); putScripts(s); });
+      const std::string tz = std::string("TZ=") + zone + " ";
+      ASSERT_EQ(twins.native.run("sh", "-c " + shellQuote(tz + shellQuote(programBinary()) + " --batch")).status, 0);
+      ASSERT_EQ(twins.web.run("sh", "-c " + shellQuote(tz + runner + " --batch")).status, 0);
+      nativeStamp = twins.native.get("saida.txt").substr(0, 156);
+      webStamp = twins.web.get("saida.txt").substr(0, 156);
+    }
+    EXPECT_EQ(nativeStamp, webStamp);
+  }
+}
+
 }  // namespace
 }  // namespace zandovir::web
