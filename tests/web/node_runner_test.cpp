@@ -6,11 +6,13 @@
 // scripts/web-test.sh); skipped without them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "support/case_folder.h"
+#include "support/arithmetic_cases.h"
 #include "support/run_failure_cases.h"
 
 namespace zandovir::web {
@@ -139,6 +141,35 @@ TEST_P(NodeRunnerFailures, TheStudyToo) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeRunnerFailures, ::testing::ValuesIn(runFailureCases()),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+class NodeRunnerArithmetic : public ::testing::TestWithParam<ArithmeticCase> {};
+
+// The number written so that it reads back as the same double.
+std::string written(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// Every arithmetic failure of the solver's table as a whole run: where nothing traps,
+// the web build's checked arithmetic and its power routine's errors end the run with
+// the native report, after the same files.
+TEST_P(NodeRunnerArithmetic, SameReportStatusAndFilesLeft) {
+  if (!webBuildPresent()) GTEST_SKIP() << "no web build or no node";
+  const ArithmeticCase& c = GetParam();
+  const std::string data = std::to_string(c.n) + "\r\n" + written(c.length) + "\r\n" + written(c.tl) + "\r\n" +
+                           written(c.tr) + "\r\n" + written(c.k) + "\r\n" + written(c.q) + "\r\n" +
+                           written(c.alpha) + "\r\n" + written(c.modulus) + "\r\n" + written(c.area) +
+                           "\r\n'Caso'\r\n";
+  Twins twins([&](const Scratch& s) {
+    s.put("dados.ent", data);
+    putScripts(s);
+  });
+  expectSameRuns(twins, "2026 12 13 8 5 0", "--batch");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NodeRunnerArithmetic, ::testing::ValuesIn(arithmeticCases()),
+                         [](const ::testing::TestParamInfo<ArithmeticCase>& info) { return std::string(info.param.name); });
 
 // The command lines the native parser judges: the runner passes them through.
 TEST(NodeRunner, CommandLinesAsTheNativeProgram) {
