@@ -21,6 +21,11 @@
 //   //           launches }              [string]: the command lines the run would have given the
 //   //                                   command interpreter (editor, viewers), in order; none ran
 //
+// In a browser, call it from a module Web Worker (new Worker(url, {type: 'module'})):
+// the .wasm is compiled synchronously, which browsers allow only off the main thread.
+// By default the programs are fetched from beside this file (moduleBase): copy
+// build-web/zandovir{,-study}.{mjs,wasm} there, or pass moduleBase.
+//
 // Every call gets a fresh instance of the program, so nothing of one run reaches
 // the next; the module and its compiled code are loaded once per program.
 // folderError takes the numbers of the platform's SysError: 0 none, 1 access refused,
