@@ -3,7 +3,7 @@
 # Linux build and its tests, the sanitizer and fuzzing builds (clang), the hostile
 # runs (setpriv, a tmpfs mount), the Windows build under Wine, and the Linux home:
 # gnuplot for the plot adapter, cpack's Debian tools and lintian, git, NumPy,
-# pandas and numdiff. Run as root.
+# pandas, numdiff and the web build (emscripten, Node.js). Run as root.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 packages=(
@@ -14,6 +14,7 @@ packages=(
   git                                                               # the fresh-clone install test lists the tracked files
   python3-numpy python3-pandas                                      # the README's snippets for reading the tables
   numdiff                                                           # the README's comparison of two runs to a tolerance
+  emscripten nodejs                                                 # the web build and its runner under Node.js
 )
 missing=()
 for package in "${packages[@]}"; do

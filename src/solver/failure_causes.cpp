@@ -5,7 +5,10 @@
 #include <string_view>
 
 #include "solver/fields.h"
+#include "solver/shortest_real.h"
 #include "solver/solve_case.h"
+#include "solver/step_formulas.h"
+#include "solver/traced_real.h"
 #include "textio/bounded_text.h"
 #include "textio/failure.h"
 #include "textio/shown_text.h"
@@ -62,8 +65,12 @@ void addWritten(BoundedText& line, const ProblemData& data, const ValueOrigin& o
     return;
   }
   char digits[32];
+#if defined(__cpp_lib_to_chars)
   const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, realValue(data, value));
   line.add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+#else
+  line.add(std::string_view(digits, formatShortestReal(realValue(data, value), digits)));
+#endif
 }
 
 // "(line 5 of dados.ent)", with the whole line where a comma ended the value: most
@@ -98,19 +105,20 @@ struct StepInputs {
   std::size_t count;
 };
 
+// Declared beside the formulas (step_formulas.h).
+template <std::size_t N>
+StepInputs inputsOf(const DataValue (&values)[N]) {
+  return {values, N};
+}
+
 StepInputs stepInputs(SolveStep step) {
-  using D = DataValue;
-  static constexpr D kAll[] = {D::length,       D::leftTemperature,      D::rightTemperature,
-                               D::conductivity, D::heatSource,           D::expansionCoefficient,
-                               D::youngsModulus, D::sectionArea};
-  static constexpr D kGrid[] = {D::length};
   switch (step) {
-    case SolveStep::grid: return {kGrid, 1};
-    case SolveStep::temperature: return {kAll, 5};
+    case SolveStep::grid: return inputsOf(stepValues::kGrid);
+    case SolveStep::temperature: return inputsOf(stepValues::kTemperature);
     case SolveStep::displacement:
-    case SolveStep::strain: return {kAll, 6};
-    case SolveStep::stress: return {kAll, 7};
-    default: return {kAll, 8};
+    case SolveStep::strain: return inputsOf(stepValues::kDisplacement);
+    case SolveStep::stress: return inputsOf(stepValues::kStress);
+    default: return inputsOf(stepValues::kAll);
   }
 }
 
@@ -145,28 +153,22 @@ bool isOverflow(FailureCode code) {
   return code == FailureCode::mathOverflow || code == FailureCode::powOverflow;
 }
 
-// The zero values that end the grid or the closed form, into named (room for four);
-// returns how many there are, 0 when none explains the failure.
+// The step's formulas that divide by the case's values, evaluated traced.
+void evaluateTraced(SolveStep step, const BarInputs<TracedReal>& in) {
+  beginTracing();
+  if (step == SolveStep::grid) static_cast<void>(gridSpacing(in));
+  if (step == SolveStep::closedForm) static_cast<void>(closedFormConstants(in));
+}
+
+// The zero values that end the grid or the closed form, into named (room for four):
+// the step's own formulas find the first division the traps end it at. Returns how
+// many there are, 0 when no zero of the case explains the failure.
 std::size_t zeroCauses(SolveStep step, FailureCode code, const ProblemData& data, DataValue* named) {
-  const bool invalid = code == FailureCode::mathInvalid;
-  std::size_t count = 0;
-  if (step == SolveStep::grid && data.nodeCount == 1) {
-    named[count++] = DataValue::nodeCount;
-    if (data.length == 0.0) named[count++] = DataValue::length;
-  } else if (step == SolveStep::closedForm) {
-    if (data.conductivity == 0.0) {
-      named[count++] = DataValue::conductivity;
-      if (invalid && data.heatSource == 0.0) named[count++] = DataValue::heatSource;
-    }
-    if (data.length == 0.0) {
-      named[count++] = DataValue::length;
-      if (invalid && data.conductivity != 0.0 && data.leftTemperature == data.rightTemperature) {
-        named[count++] = DataValue::leftTemperature;
-        named[count++] = DataValue::rightTemperature;
-      }
-    }
-  }
-  return count;
+  if (step != SolveStep::grid && step != SolveStep::closedForm) return 0;
+  const BarInputs<TracedReal> in = tracedInputs(data);
+  evaluateTraced(step, in);
+  const TracedFault& fault = firstTracedFault();
+  return zeroCausesOfFault(fault, code, in, named);
 }
 
 // The values named, joined by "and"; a node count of 1 says what a grid needs.

@@ -8,8 +8,6 @@
 namespace zandovir::study {
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
 // Appends bytes at out + *length while they fit whole; false once one does not.
 bool put(const char* bytes, std::size_t count, char* out, std::size_t capacity, std::size_t* length) {
   if (count > capacity - *length) return false;

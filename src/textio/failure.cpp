@@ -220,6 +220,8 @@ void runReportingTraps(void (*body)(void*), void* context) {
   if (platform::runUntilTrap(body, context, &fault)) reportFailure(arithmeticFailure(fault));
 }
 
+void reportArithmeticFault(platform::ArithmeticFault fault) { reportFailure(arithmeticFailure(fault)); }
+
 double runPow(double value, double exponent) {
   platform::PowError error = platform::PowError::none;
   const double result = platform::guardedPow(value, exponent, &error);

@@ -103,6 +103,10 @@ void reportingTraps(Body& body) {
   runReportingTraps([](void* context) { (*static_cast<Body*>(context))(); }, &body);
 }
 
+// The report of an arithmetic fault, as the trap handler gives it, for arithmetic
+// that tests its own operations where nothing traps. Never returns.
+[[noreturn]] void reportArithmeticFault(platform::ArithmeticFault fault);
+
 // pow(value, exponent) as the run takes squares: traps off while it runs, its own
 // errors reported as the pow failures of the table.
 double runPow(double value, double exponent);
