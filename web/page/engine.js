@@ -1,0 +1,37 @@
+// The one place the page meets the WebAssembly core: a change of the core's
+// interface is an edit here and nowhere else.
+import { runProgram } from '../lib/zandovir-core.mjs';
+
+// Runs `program` ('zandovir' or 'zandovir-study') with `args` on the case folder
+// `files` (name -> Uint8Array) at the calendar `clock`; resolves to
+// {status, stdout, stderr, files}. `onProgress` gets a fraction in [0, 1] or null.
+export async function runCase({ program, args, files, clock, onProgress }) {
+  const result = await runProgram({
+    program,
+    args,
+    files,
+    clock,
+    onProgress: onProgress ? (p) => onProgress(progressFraction(p)) : undefined,
+  });
+  return {
+    status: result.status,
+    stdout: textOf(result.stdout),
+    stderr: textOf(result.stderr),
+    files: result.files,
+  };
+}
+
+// The core may report progress as a fraction or as {done, total}; either becomes a fraction.
+function progressFraction(p) {
+  if (typeof p === 'number') return Math.min(1, Math.max(0, p));
+  if (p && typeof p.done === 'number' && p.total > 0) return Math.min(1, p.done / p.total);
+  if (p && typeof p.fraction === 'number') return p.fraction;
+  return null;
+}
+
+// Standard streams carry code page 1252 bytes on the desktop; shown here as text.
+function textOf(stream) {
+  if (typeof stream === 'string') return stream;
+  if (stream instanceof Uint8Array) return new TextDecoder('windows-1252').decode(stream);
+  return '';
+}

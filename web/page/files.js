@@ -1,0 +1,43 @@
+// The run's files as downloads, each by itself and all in one zip. A file's
+// download is made when it is asked for, so a run of a million nodes does not
+// hold a second copy of every file.
+import { zipSync } from 'fflate';
+
+function formatSize(bytes) {
+  if (bytes < 1024) return `${bytes} bytes`;
+  if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KB`;
+  return `${(bytes / (1024 * 1024)).toFixed(1)} MB`;
+}
+
+function downloadLink(name, label, makeBytes) {
+  const link = document.createElement('a');
+  link.href = '#';
+  link.download = name;
+  link.textContent = label;
+  link.addEventListener('click', () => {
+    // The address is set during the click, before the browser follows it.
+    if (link.href.startsWith('blob:')) return;
+    link.href = URL.createObjectURL(new Blob([makeBytes()], { type: 'application/octet-stream' }));
+  });
+  return link;
+}
+
+// Fills `list` with one link a file (in `order` first, then any other) and a zip of all.
+export function listFiles(list, files, order, zipName) {
+  for (const old of list.querySelectorAll('a[href^="blob:"]')) URL.revokeObjectURL(old.href);
+  list.replaceChildren();
+  const names = [...order.filter((n) => n in files), ...Object.keys(files).filter((n) => !order.includes(n)).sort()];
+  for (const name of names) {
+    const item = document.createElement('li');
+    item.append(downloadLink(name, name, () => files[name]), ` ${formatSize(files[name].length)}`);
+    list.append(item);
+  }
+  if (names.length > 0) {
+    const item = document.createElement('li');
+    item.className = 'zip';
+    const all = {};
+    for (const name of names) all[name] = [files[name], { level: 0, mtime: new Date(1980, 0, 1) }];
+    item.append(downloadLink(zipName, `All files (${zipName})`, () => zipSync(all)));
+    list.append(item);
+  }
+}
