@@ -1,6 +1,7 @@
 // What the browser tests share: a static server on a free port of 127.0.0.1 for
 // the built page, and Debian's Chromium, headless, with a profile of its own.
 import http from 'node:http';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -71,4 +72,59 @@ export async function openPage(context, server, query = '') {
   await page.goto(`${server.url}${query}`);
   await page.waitForSelector('body[data-run-state="ready"]');
   return { page, errors };
+}
+
+// ---- the native program, the oracle of every byte ----
+
+
+export const nativeBuild = process.env.ZANDOVIR_NATIVE_BUILD || path.join(topFolder, 'build');
+// The clock of the stored example run: 11/12/2026 9:30:15.
+export const fixedClock = { query: '?clock=2026-12-11T09:30:15', epochSecondsUtc: '1796981415' };
+
+// Runs the native `program` (zandovir or zandovir-study) with `args` on a scratch
+// folder holding `files`, at the fixed clock; returns what the page's core returns.
+export function runNative(program, args, files) {
+  const binary = path.join(nativeBuild, program);
+  const shim = path.join(nativeBuild, 'libzandovir_clock_shim.so');
+  for (const needed of [binary, shim]) {
+    if (!fs.existsSync(needed)) throw new Error(`${needed} is missing: build the native program first (cmake --build build)`);
+  }
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zandovir-native-'));
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), bytes);
+  const run = spawnSync(binary, args, {
+    cwd: folder,
+    env: { ...process.env, LD_PRELOAD: shim, ZANDOVIR_CLOCK_SECONDS: fixedClock.epochSecondsUtc, TZ: 'UTC' },
+    stdio: ['ignore', 'pipe', 'pipe'],
+    maxBuffer: 1 << 30,
+  });
+  const out = {};
+  for (const name of fs.readdirSync(folder)) out[name] = fs.readFileSync(path.join(folder, name));
+  fs.rmSync(folder, { recursive: true, force: true });
+  return { status: run.status, stdout: run.stdout.toString('latin1'), stderr: run.stderr.toString('latin1'), files: out };
+}
+
+export const exampleFiles = () => Object.fromEntries(
+  fs.readdirSync(path.join(topFolder, 'examples')).map((n) => [n, fs.readFileSync(path.join(topFolder, 'examples', n))]),
+);
+
+// The first difference of two byte strings, for a failure message.
+export function firstDifference(actual, expected) {
+  const a = Buffer.from(actual);
+  const b = Buffer.from(expected);
+  let i = 0;
+  while (i < a.length && i < b.length && a[i] === b[i]) i++;
+  if (i === a.length && i === b.length) return null;
+  const show = (x) => JSON.stringify(x.subarray(Math.max(0, i - 40), i + 40).toString('latin1'));
+  return `lengths ${a.length} and ${b.length}, first difference at byte ${i}:\n page:   ${show(a)}\n native: ${show(b)}`;
+}
+
+// Every file the page offers for download in `list` (a CSS selector), by clicking its link.
+export async function downloadAll(page, list) {
+  const links = page.locator(`${list} a[download]`);
+  const files = {};
+  for (let i = 0; i < (await links.count()); i++) {
+    const [download] = await Promise.all([page.waitForEvent('download'), links.nth(i).click()]);
+    files[download.suggestedFilename()] = fs.readFileSync(await download.path());
+  }
+  return files;
 }

@@ -1,0 +1,202 @@
+// The page in Debian's Chromium, headless, running the real WebAssembly core:
+// every file and report compared with the native program's at the same clock.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { unzipSync } from 'fflate';
+import {
+  startServer, openBrowser, openPage, runNative, exampleFiles, firstDifference, downloadAll, fixedClock, topFolder,
+} from './support.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer();
+  browser = await openBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const expectedFolder = path.join(topFolder, 'tests/e2e/fixtures/example/expected');
+const runOrder = ['saida.txt', 'T.dat', 'u.dat', 'e.dat', 's.dat', 'T.gnu', 'u.gnu', 'e.gnu', 's.gnu', 'dados.ent'];
+
+function assertSameFiles(actual, expected, what) {
+  assert.deepEqual(Object.keys(actual).sort(), Object.keys(expected).sort(), `${what}: the same files`);
+  for (const name of Object.keys(expected)) {
+    const difference = firstDifference(actual[name], expected[name]);
+    assert.equal(difference, null, `${what}: ${name} differs: ${difference}`);
+  }
+}
+
+async function runAndWait(page, button = '#run') {
+  await page.click(button);
+  await page.waitForSelector('body:is([data-run-state="finished"], [data-run-state="failed"])');
+}
+
+// The case text typed into the page's editor as a person would.
+async function typeCase(page, text) {
+  await page.fill('#dados', text);
+}
+
+const example = () => fs.readFileSync(path.join(topFolder, 'examples/dados.ent'), 'latin1');
+
+test('the example: four plots of every node, the report\'s forces, every download the native bytes', async () => {
+  const { page, errors } = await openPage(browser.context, server, fixedClock.query);
+  assert.equal(await page.inputValue('#value-1'), '21');
+  assert.equal(await page.inputValue('#value-10'), 'Barra aquecida');
+  await runAndWait(page);
+  assert.equal(await page.getAttribute('body', 'data-run-state'), 'finished');
+  const plots = await page.$$eval('#plots figure', (figures) => figures.map((f) => [f.dataset.table, f.dataset.nodes, f.dataset.points,
+    f.querySelectorAll('canvas').length]));
+  assert.deepEqual(plots, ['T', 'u', 'e', 's'].map((name) => [name, '21', '21', 1]));
+
+  const report = fs.readFileSync(path.join(expectedFolder, 'saida.txt'), 'latin1').split('\r\n');
+  const forceOf = (words) => report.find((l) => l.includes(words)).split('=')[0].trim();
+  assert.equal(await page.textContent('#force-left-analytic'), forceOf('esquerdo (anal'));
+  assert.equal(await page.textContent('#force-left-numeric'), forceOf('esquerdo (num'));
+  assert.equal(await page.textContent('#force-right-analytic'), forceOf('direito (anal'));
+  assert.equal(await page.textContent('#force-right-numeric'), forceOf('direito (num'));
+  assert.equal(await page.textContent('#force-left-difference'), (Number(forceOf('esquerdo (num')) - Number(forceOf('esquerdo (anal'))).toExponential(6));
+
+  const expected = Object.fromEntries(fs.readdirSync(expectedFolder).map((n) => [n, fs.readFileSync(path.join(expectedFolder, n))]));
+  expected['dados.ent'] = fs.readFileSync(path.join(topFolder, 'examples/dados.ent'));
+  const downloads = await downloadAll(page, '#file-list');
+  const zip = downloads['zandovir-files.zip'];
+  delete downloads['zandovir-files.zip'];
+  assertSameFiles(downloads, expected, 'downloads');
+  assertSameFiles(Object.fromEntries(Object.entries(unzipSync(zip))), expected, 'the zip');
+  assert.deepEqual(Object.keys(unzipSync(zip)), runOrder);
+  assert.deepEqual(errors, []);
+  assert.ok(server.requests.every((r) => !r.startsWith('http')), 'only the page\'s own files are asked for');
+});
+
+test('a conductivity of 0: the failure report and its cause line as the native program gives them, the same files left', async () => {
+  const { page, errors } = await openPage(browser.context, server, fixedClock.query);
+  await page.fill('#value-5', '0.0');
+  const text = await page.inputValue('#dados');
+  assert.match(text.split('\n')[4], /^0\.0\s+condutividade termica$/, 'the form writes the value into its line, the remark kept');
+  await runAndWait(page);
+  assert.equal(await page.getAttribute('body', 'data-run-state'), 'failed');
+  const native = runNative('zandovir', ['--batch'], { ...exampleFiles(), 'dados.ent': Buffer.from(text, 'latin1') });
+  assert.equal(native.status, 1);
+  const nativeReport = native.stderr.trimEnd().split('\n');
+  assert.equal(await page.textContent('#report-text'), nativeReport.join('\n'));
+  assert.equal(await page.textContent('#cause-line'), nativeReport.at(-1));
+  assert.match(nativeReport.at(-1), /line 5 of dados\.ent/);
+  assert.equal(await page.getAttribute('#dados-gutter div:nth-child(5)', 'class'), 'failure', 'line 5 is marked');
+  assert.match(await page.textContent('#status'), /failure report \(exit status 1\)/);
+  const downloads = await downloadAll(page, '#file-list');
+  delete downloads['zandovir-files.zip'];
+  assertSameFiles(downloads, native.files, 'files left by the failure');
+  assert.deepEqual(errors, []);
+});
+
+test('a warning case: each notice as the native program words it, beside the line it names', async () => {
+  const { page, errors } = await openPage(browser.context, server, fixedClock.query);
+  const lines = example().split('\n');
+  lines[1] = lines[1].replace(/^1\.0 /, '-1.0');
+  const text = `${lines.join('\n')}0.5\n`;
+  await typeCase(page, text);
+  assert.equal(await page.inputValue('#value-2'), '-1.0', 'the form follows the text');
+  await runAndWait(page);
+  assert.equal(await page.getAttribute('body', 'data-run-state'), 'finished');
+  const native = runNative('zandovir', ['--batch'], { ...exampleFiles(), 'dados.ent': Buffer.from(text, 'latin1') });
+  assert.equal(native.status, 0);
+  const notices = native.stderr.trimEnd().split('\n');
+  assert.equal(notices.length, 2, native.stderr);
+  assert.deepEqual(await page.$$eval('#warnings li span', (s) => s.map((x) => x.textContent)), notices);
+  assert.deepEqual(await page.$$eval('#warnings li .line-link', (b) => b.map((x) => x.textContent)).then((t) => t.sort()), ['Line 11', 'Line 2']);
+  assert.equal(await page.getAttribute('#dados-gutter div:nth-child(2)', 'class'), 'warning');
+  assert.equal(await page.getAttribute('#dados-gutter div:nth-child(11)', 'class'), 'warning');
+  await page.click('#warnings .line-link >> text=Line 11');
+  assert.equal(await page.evaluate(() => { const a = document.getElementById('dados'); return a.value.slice(a.selectionStart, a.selectionEnd); }), '0.5');
+  const downloads = await downloadAll(page, '#file-list');
+  delete downloads['zandovir-files.zip'];
+  assertSameFiles(downloads, native.files, 'the warning case');
+  assert.deepEqual(errors, []);
+});
+
+test('the study tab: the native table, a point a grid, the native files', async () => {
+  const { page, errors } = await openPage(browser.context, server, fixedClock.query);
+  await page.click('#tab-study');
+  assert.equal(await page.isVisible('#panel-case'), false);
+  await page.fill('#study-max-nodes', '641');
+  await runAndWait(page, '#study-run');
+  const native = runNative('zandovir-study', ['--batch', '--max-nodes', '641'], { 'dados.ent': fs.readFileSync(path.join(topFolder, 'examples/dados.ent')) });
+  assert.equal(native.status, 0);
+  assert.equal(await page.textContent('#study-table'), native.stdout);
+  assert.equal(await page.getAttribute('#study-figure', 'data-points'), '6');
+  assert.equal(await page.locator('#study-plot canvas').count(), 1);
+  const downloads = await downloadAll(page, '#study-file-list');
+  const zip = downloads['zandovir-study.zip'];
+  delete downloads['zandovir-study.zip'];
+  delete native.files['dados.ent'];
+  assertSameFiles(downloads, native.files, 'the study');
+  assertSameFiles(unzipSync(zip), native.files, 'the study\'s zip');
+  assert.deepEqual(errors, []);
+});
+
+test('Cancel ends a long run at once; the page answers during the run and runs again after', async () => {
+  const { page, errors } = await openPage(browser.context, server, fixedClock.query);
+  await page.fill('#value-1', '3000001');
+  await page.click('#run');
+  await page.waitForSelector('body[data-run-state="running"]');
+  // The page answers while the core works: the form still writes into the text.
+  await page.fill('#value-10', 'still answering');
+  assert.match(await page.inputValue('#dados'), /'still answering'/);
+  assert.equal(await page.getAttribute('body', 'data-run-state'), 'running', 'the run is long enough to be cancelled');
+  await page.click('#cancel');
+  assert.equal(await page.getAttribute('body', 'data-run-state'), 'cancelled');
+  assert.match(await page.textContent('#status'), /Cancelled/);
+  assert.equal(await page.isDisabled('#cancel'), true);
+  await page.fill('#value-1', '21');
+  await runAndWait(page);
+  assert.equal(await page.getAttribute('body', 'data-run-state'), 'finished');
+  assert.equal(await page.getAttribute('#plots figure[data-table="T"]', 'data-points'), '21');
+  assert.deepEqual(errors, []);
+});
+
+test('a case too large for the browser ends with the native storage report', async () => {
+  const { page, errors } = await openPage(browser.context, server, fixedClock.query);
+  await page.fill('#value-1', '2000000000');
+  await runAndWait(page);
+  assert.equal(await page.getAttribute('body', 'data-run-state'), 'failed');
+  const native = runNative('zandovir', ['--batch'], { ...exampleFiles(), 'dados.ent': Buffer.from(await page.inputValue('#dados'), 'latin1') });
+  assert.equal(native.status, 1);
+  assert.equal(await page.textContent('#report-text'), native.stderr.trimEnd());
+  assert.deepEqual(errors, []);
+});
+
+test('a whole run by keyboard alone', async () => {
+  const { page, errors } = await openPage(browser.context, server, fixedClock.query);
+  const tabTo = async (selector) => {
+    for (let i = 0; i < 80; i++) {
+      if (await page.evaluate((s) => document.activeElement?.matches(s), selector)) return;
+      await page.keyboard.press('Tab');
+    }
+    assert.fail(`Tab never reached ${selector}`);
+  };
+  await tabTo('#value-1');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('11');
+  await tabTo('#run');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('body:is([data-run-state="finished"], [data-run-state="failed"])');
+  assert.equal(await page.getAttribute('body', 'data-run-state'), 'finished');
+  assert.equal(await page.getAttribute('#plots figure[data-table="s"]', 'data-points'), '11');
+  await tabTo('#plots figure[data-table="T"] button[aria-label="Zoom in: T"]');
+  await page.keyboard.press('Enter');
+  assert.ok(Number(await page.getAttribute('#plots figure[data-table="T"]', 'data-points')) < 11, 'zoomed in: fewer nodes in view');
+  await tabTo('#file-list a[download="saida.txt"]');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+  assert.equal(fs.statSync(await download.path()).size, 752 + 296 * 11);
+  // The study tab by the arrow keys.
+  await tabTo('#tab-case');
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'tab-study');
+  assert.equal(await page.isVisible('#panel-study'), true);
+  assert.deepEqual(errors, []);
+});
