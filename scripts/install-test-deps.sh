@@ -13,7 +13,9 @@ packages=(
   gnuplot-nox dpkg-dev file lintian                                 # the wgnuplot adapter, the .deb (cpack, dpkg-shlibdeps) and its check
   git                                                               # the fresh-clone install test lists the tracked files
   python3-numpy python3-pandas                                      # the README's snippets for reading the tables
+  chromium                                                          # the page's tests in a real browser (playwright-core from npm drives it)
 )
+command -v npm >/dev/null || packages+=(nodejs npm)                 # the page's build and tests (its libraries come from npm's registry)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
