@@ -9,4 +9,4 @@ if [ ! -x build/zandovir ] || [ ! -x build/zandovir-study ] || [ ! -f build/libz
   cmake --build build -j2 --target zandovir zandovir-study zandovir_clock_shim
 fi
 scripts/web.sh --build
-cd web && node --test --test-concurrency=1 test/page.test.mjs
+cd web && node --test --test-concurrency=1 test/tables.test.mjs test/page.test.mjs

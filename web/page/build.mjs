@@ -40,8 +40,12 @@ for (const name of fs.readdirSync(path.join(top, 'examples'))) {
   fs.copyFileSync(path.join(top, 'examples', name), path.join(out, 'examples', name));
 }
 
-// The WebAssembly files the core's loader fetches beside it.
-const coreFiles = fs.existsSync(core) ? fs.readdirSync(core).filter((n) => /\.(wasm|data)$/.test(n)) : [];
+// The programs the core's loader fetches beside the worker: each an ES module and its .wasm.
+const programs = ['zandovir', 'zandovir-study'];
+const coreFiles = programs.flatMap((p) => [`${p}.mjs`, `${p}.wasm`]);
+for (const name of coreFiles) {
+  if (!fs.existsSync(path.join(core, name))) throw new Error(`${path.join(core, name)} is missing: build the WebAssembly programs first (scripts/web.sh)`);
+}
 for (const name of coreFiles) fs.copyFileSync(path.join(core, name), path.join(out, name));
 
 writeModelPage();

@@ -11,6 +11,8 @@ export async function runCase({ program, args, files, clock, onProgress }) {
     args,
     files,
     clock,
+    // Messages in UTF-8, as the native program gives them in a UTF-8 locale.
+    utf8: true,
     onProgress: onProgress ? (p) => onProgress(progressFraction(p)) : undefined,
   });
   return {
@@ -29,9 +31,9 @@ function progressFraction(p) {
   return null;
 }
 
-// Standard streams carry code page 1252 bytes on the desktop; shown here as text.
+// The standard streams as text: UTF-8, the encoding the run was given.
 function textOf(stream) {
   if (typeof stream === 'string') return stream;
-  if (stream instanceof Uint8Array) return new TextDecoder('windows-1252').decode(stream);
+  if (stream instanceof Uint8Array) return new TextDecoder('utf-8').decode(stream);
   return '';
 }

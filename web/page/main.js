@@ -151,6 +151,7 @@ function startRun(program, args, files, ui, onDone) {
     const message = event.data;
     if (message.type === 'progress') {
       if (message.fraction === null) ui.progress.removeAttribute('value'); else ui.progress.value = message.fraction;
+      if (message.phase) ui.status.textContent = `Running: ${message.phase}…`;
       return;
     }
     stopWorker();
@@ -161,7 +162,8 @@ function startRun(program, args, files, ui, onDone) {
       return;
     }
     onDone(message.result, message.tables);
-    document.body.dataset.runMs = String(Math.round(performance.now() - started));
+    // The plots are drawn by the next frame: the run's time is taken there.
+    requestAnimationFrame(() => { document.body.dataset.runMs = String(Math.round(performance.now() - started)); });
   };
   worker.onerror = (event) => {
     event.preventDefault();

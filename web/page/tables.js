@@ -5,7 +5,11 @@
 
 const powersOfTen = Array.from({ length: 23 }, (_, i) => 10 ** i);
 
+// mantissa · 10^exponent; past 10^±300 in two steps, so that no power overflows
+// on the way to a subnormal or to a value near the largest double.
 function scaleByTen(mantissa, exponent) {
+  if (exponent > 300) return scaleByTen(mantissa * 1e100, exponent - 100);
+  if (exponent < -300) return scaleByTen(mantissa / 1e100, exponent + 100);
   if (exponent >= 0) return exponent < 23 ? mantissa * powersOfTen[exponent] : mantissa * 10 ** exponent;
   return -exponent < 23 ? mantissa / powersOfTen[-exponent] : mantissa / 10 ** -exponent;
 }

@@ -7,26 +7,30 @@ const tableNames = ['T', 'u', 'e', 's'];
 
 self.onmessage = async (event) => {
   const { program, args, files, clock } = event.data;
-  let lastSent = -1;
-  const onProgress = (fraction) => {
-    // At most a hundred messages a run: the page only moves a bar.
+  let lastSent = -2;
+  // The bar moves by whole percents; null while the core works without telling.
+  const progress = (fraction, phase) => {
     const step = fraction === null ? -1 : Math.floor(fraction * 100);
-    if (step !== lastSent) { lastSent = step; self.postMessage({ type: 'progress', fraction }); }
+    if (step !== lastSent || phase) { lastSent = step; self.postMessage({ type: 'progress', fraction, phase }); }
   };
   try {
-    const result = await runCase({ program, args, files, clock, onProgress });
+    progress(null, 'solving and writing the files');
+    const result = await runCase({ program, args, files, clock, onProgress: (fraction) => progress(fraction) });
     const tables = {};
     const transfer = [];
     if (program === 'zandovir') {
-      for (const name of tableNames) {
-        const bytes = result.files[`${name}.dat`];
-        if (!bytes || bytes.length === 0) continue;
-        tables[name] = readTable(bytes);
+      const present = tableNames.filter((name) => result.files[`${name}.dat`]?.length > 0);
+      present.forEach((name, k) => {
+        progress(0.8 + (0.2 * k) / present.length, 'reading the tables for the plots');
+        tables[name] = readTable(result.files[`${name}.dat`]);
         for (const column of tables[name]) transfer.push(column.buffer);
-      }
+      });
     }
-    for (const bytes of Object.values(result.files)) {
-      if (bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength && !transfer.includes(bytes.buffer)) transfer.push(bytes.buffer);
+    for (const [name, bytes] of Object.entries(result.files)) {
+      // A view into a larger buffer would carry all of it: each file goes as its own.
+      const own = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength ? bytes : bytes.slice();
+      result.files[name] = own;
+      if (!transfer.includes(own.buffer)) transfer.push(own.buffer);
     }
     self.postMessage({ type: 'done', result, tables }, transfer);
   } catch (error) {

@@ -93,14 +93,14 @@ export function runNative(program, args, files) {
   for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), bytes);
   const run = spawnSync(binary, args, {
     cwd: folder,
-    env: { ...process.env, LD_PRELOAD: shim, ZANDOVIR_CLOCK_SECONDS: fixedClock.epochSecondsUtc, TZ: 'UTC' },
+    env: { ...process.env, LD_PRELOAD: shim, ZANDOVIR_CLOCK_SECONDS: fixedClock.epochSecondsUtc, TZ: 'UTC', LC_ALL: 'C.UTF-8' },
     stdio: ['ignore', 'pipe', 'pipe'],
     maxBuffer: 1 << 30,
   });
   const out = {};
   for (const name of fs.readdirSync(folder)) out[name] = fs.readFileSync(path.join(folder, name));
   fs.rmSync(folder, { recursive: true, force: true });
-  return { status: run.status, stdout: run.stdout.toString('latin1'), stderr: run.stderr.toString('latin1'), files: out };
+  return { status: run.status, stdout: run.stdout.toString('utf8'), stderr: run.stderr.toString('utf8'), files: out };
 }
 
 export const exampleFiles = () => Object.fromEntries(
