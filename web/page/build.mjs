@@ -63,12 +63,16 @@ function writeModelPage() {
   if (fs.existsSync(source)) {
     const math = [];
     const keep = (tex, display) => {
-      math.push(katex.renderToString(tex, { displayMode: display, throwOnError: false, output: 'html' }));
+      math.push(katex.renderToString(tex, { displayMode: display, throwOnError: false }));
       return `@@MATH${math.length - 1}@@`;
     };
+    // Code keeps its dollars: it is set aside before the math is looked for.
+    const code = [];
     const text = fs.readFileSync(source, 'utf8')
+      .replace(/```[\s\S]*?```|`[^`\n]+`/g, (block) => `@@CODE${code.push(block) - 1}@@`)
       .replace(/\$\$([\s\S]+?)\$\$/g, (_, tex) => keep(tex, true))
-      .replace(/(^|[^\\$])\$([^$\n]+?)\$/g, (_, before, tex) => before + keep(tex, false));
+      .replace(/(^|[^\\$])\$([^$\n]+?)\$/g, (_, before, tex) => before + keep(tex, false))
+      .replace(/@@CODE(\d+)@@/g, (_, i) => code[Number(i)]);
     body = marked.parse(text).replace(/@@MATH(\d+)@@/g, (_, i) => math[Number(i)]);
     katexUsed = math.length > 0;
     body = body.replace(/href="([^"]+)\.md"/g, (whole, target) => (target.endsWith('README') ? 'href="index.html"' : whole));
@@ -89,6 +93,7 @@ function writeModelPage() {
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>ZANDOVIR — the model</title>
+<link rel="icon" href="data:,">
 ${katexUsed ? '<link rel="stylesheet" href="katex.min.css">\n' : ''}<link rel="stylesheet" href="style.css">
 </head>
 <body>
