@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "solver/fields.h"
+#include "solver/shortest_real.h"
 #include "solver/solve_case.h"
 #include "textio/bounded_text.h"
 #include "textio/failure.h"
@@ -60,8 +61,12 @@ void addWritten(BoundedText& line, const ProblemData& data, const ValueOrigin& o
     return;
   }
   char digits[32];
+#if defined(__cpp_lib_to_chars)
   const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, realValue(data, value));
   line.add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+#else
+  line.add(std::string_view(digits, formatShortestReal(realValue(data, value), digits)));
+#endif
 }
 
 // "(line 5 of dados.ent)", with the whole line where a comma ended the value: most

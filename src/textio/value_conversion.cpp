@@ -6,6 +6,7 @@
 #include <cassert>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -172,27 +173,39 @@ FailureCode checkRealRange(const Mantissa& mantissa, long decimalExponent) {
 // gives 0. Precondition: mantissa.keptCount > 0 and the range has been checked.
 FailureCode roundToDouble(const Mantissa& mantissa, long decimalExponent, double* magnitude) {
   assert(mantissa.keptCount > 0);
-  // from_chars rounds correctly, raises no floating-point exception, and reports
-  // a result that rounds to zero as out of range.
-  char text[kSignificantDigits + 16];
+  char text[kSignificantDigits + 24];
   std::memcpy(text, mantissa.kept, static_cast<std::size_t>(mantissa.keptCount));
   char* end = text + mantissa.keptCount;
   *end++ = 'e';
-  end = std::to_chars(end, text + sizeof text, decimalExponent).ptr;
-  double converted = 0.0;
-  const std::from_chars_result result = std::from_chars(text, end, converted, std::chars_format::scientific);
-  const long leading = decimalExponent + mantissa.keptCount;
-  if (result.ec == std::errc{}) {
-    *magnitude = converted;
-  } else if (result.ec != std::errc::result_out_of_range || leading > 0) {
-    return FailureCode::realInvalid;  // cannot happen for digits and an exponent
-  } else {
-    *magnitude = 0.0;
-  }
+  end = std::to_chars(end, text + sizeof text - 1, decimalExponent).ptr;
+  *end = '\0';
+#if defined(__cpp_lib_to_chars)
+  *magnitude = roundDecimalByFromChars(text, static_cast<std::size_t>(end - text));
+#else
+  *magnitude = roundDecimalByStrtod(text);
+#endif
   return kOk;
 }
 
 }  // namespace
+
+#if defined(__cpp_lib_to_chars)
+double roundDecimalByFromChars(const char* text, std::size_t length) {
+  // from_chars rounds correctly, raises no floating-point exception, and reports
+  // only a result that rounds to zero as out of range.
+  double converted = 0.0;
+  const std::from_chars_result result = std::from_chars(text, text + length, converted, std::chars_format::scientific);
+  return result.ec == std::errc{} ? converted : 0.0;
+}
+#endif
+
+double roundDecimalByStrtod(const char* text) {
+  // The C library's strtod in the "C" locale (the run never leaves it for numbers)
+  // rounds correctly, musl's and glibc's alike; it gives 0 for a result that rounds
+  // to zero, and the range was judged before, so no overflow reaches it. Its flags
+  // (inexact, underflow) are none that trap.
+  return std::strtod(text, nullptr);
+}
 
 FailureCode convertReal(const char* chars, int length, double* out) {
   assert(length >= 0);
