@@ -26,8 +26,9 @@ function columnsFor(width) {
 
 // Tick labels that stay apart at any magnitude: exponent form for the very small and large.
 function tickLabels(u, ticks) {
-  const span = Math.max(...ticks.map(Math.abs));
+  const span = Math.max(...ticks.map((v) => Math.abs(v ?? 0)));
   return ticks.map((v) => {
+    if (v === null || v === undefined) return '';
     if (v === 0) return '0';
     if (span < 1e-3 || span >= 1e5) return v.toExponential(span === 0 ? 2 : 3).replace(/\.?0+e/, 'e');
     return String(Number(v.toPrecision(6)));

@@ -98,7 +98,7 @@ test('a warning case: each notice as the native program words it, beside the lin
   const { page, errors } = await openPage(browser.context, server, fixedClock.query);
   const lines = example().split('\n');
   lines[1] = lines[1].replace(/^1\.0 /, '-1.0');
-  const text = `${lines.join('\n')}0.5\n`;
+  const text = `${lines.join('\n')}0.5\r\n`;
   await typeCase(page, text);
   assert.equal(await page.inputValue('#value-2'), '-1.0', 'the form follows the text');
   await runAndWait(page);
