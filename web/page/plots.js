@@ -119,7 +119,7 @@ function describe(x, closed, numeric, drawn) {
   }
   const nodes = x.length.toLocaleString('en');
   const shown = drawn === x.length ? 'every node drawn' : `${drawn.toLocaleString('en')} drawn (the extremes of each column)`;
-  return `${nodes} nodes, ${shown}; largest |numerical − closed form| ${largest.toExponential(3)} at x = ${x.length ? x[at].toPrecision(6) : '—'}.`;
+  return `${nodes} nodes, ${shown}; largest |numerical − closed form| ${largest.toExponential(3)} at x = ${x.length ? Number(x[at].toPrecision(6)) : '—'}.`;
 }
 
 // The convergence study's picture: each error against dx, both axes logarithmic.
