@@ -31,7 +31,9 @@ try {
     await tab.waitForSelector('body[data-run-ms]', { timeout: 600000 });
     if ((await tab.getAttribute('body', 'data-run-state')) !== 'finished') throw new Error(await tab.textContent('#status'));
     page.push(Number(await tab.getAttribute('body', 'data-run-ms')) / 1000);
-    console.log(`pair ${i + 1}: native ${native.at(-1).toFixed(2)} s, page ${page.at(-1).toFixed(2)} s`);
+    const part = async (name) => (Number(await tab.getAttribute('body', `data-${name}-ms`)) / 1000).toFixed(2);
+    console.log(`pair ${i + 1}: native ${native.at(-1).toFixed(2)} s, page ${page.at(-1).toFixed(2)} s ` +
+      `(core ${await part('core')}, reading the tables ${await part('read')}, showing ${await part('show')})`);
   }
   if (errors.length) throw new Error(errors.join('\n'));
 } finally {

@@ -161,9 +161,17 @@ function startRun(program, args, files, ui, onDone) {
       finish(ui, `The run stopped: ${message.message}`, 'failed');
       return;
     }
+    const shown = performance.now();
     onDone(message.result, message.tables);
-    // The plots are drawn by the next frame: the run's time is taken there.
-    requestAnimationFrame(() => { document.body.dataset.runMs = String(Math.round(performance.now() - started)); });
+    // The plots are drawn by the next frame: the run's time is taken there, with its
+    // parts (the core, reading the tables, showing) for the bench.
+    requestAnimationFrame(() => {
+      const { coreMs, readMs } = message.timings;
+      Object.assign(document.body.dataset, {
+        coreMs: Math.round(coreMs), readMs: Math.round(readMs), showMs: Math.round(performance.now() - shown),
+        runMs: Math.round(performance.now() - started),
+      });
+    });
   };
   worker.onerror = (event) => {
     event.preventDefault();
@@ -235,7 +243,7 @@ function showRun(result, tables) {
   for (const plot of state.plots) plot.destroy();
   state.plots = [];
   $('plots').replaceChildren();
-  const forces = !failed && result.files['saida.txt'] ? readForces(decodeBytes(result.files['saida.txt'])) : null;
+  const forces = !failed && result.files['saida.txt'] ? readForces(result.files['saida.txt']) : null;
   $('results').hidden = failed && Object.keys(tables).length === 0;
   $('forces').hidden = !forces;
   if (forces) showForces(forces);

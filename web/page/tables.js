@@ -52,8 +52,50 @@ function readField(bytes, at, end) {
   return [negative ? -value : value, at];
 }
 
-// The rows of a table as three Float64Arrays: x, closed form, numerical.
+// The rows of a table as three Float64Arrays: x, closed form, numerical. Rows of
+// the writer's fixed width (three 24-column fields and CR LF) are read in place;
+// anything else line by line.
+const rowBytes = 74;
+
 export function readTable(bytes) {
+  if (bytes.length % rowBytes === 0 && bytes[rowBytes - 2] === 13 && bytes[rowBytes - 1] === 10) return readFixedRows(bytes);
+  return readLines(bytes);
+}
+
+function readFixedRows(bytes) {
+  const rows = bytes.length / rowBytes;
+  const columns = [new Float64Array(rows), new Float64Array(rows), new Float64Array(rows)];
+  for (let row = 0, at = 0; row < rows; row++, at += rowBytes) {
+    for (let k = 0; k < 3; k++) columns[k][row] = fixedField(bytes, at + 24 * k);
+  }
+  return columns;
+}
+
+// A field " d.ddddddddddddddd E±dd" (or "±ddd" without the letter) at `at`, read by
+// whole digits: the sixteen significant digits as two integers. Any other text in
+// the field goes to the general reader.
+function fixedField(bytes, at) {
+  let i = at;
+  const end = at + 24;
+  while (i < end && bytes[i] === 32) i++;
+  const negative = bytes[i] === 45;
+  if (negative) i++;
+  if (end - i < 21 || bytes[i + 1] !== 46) return readField(bytes, at, end)[0];
+  let high = bytes[i] - 48;
+  for (let k = i + 2; k < i + 9; k++) high = high * 10 + (bytes[k] - 48);
+  let low = 0;
+  for (let k = i + 9; k < i + 17; k++) low = low * 10 + (bytes[k] - 48);
+  let e = i + 17;
+  if (bytes[e] === 69) e++;
+  const sign = bytes[e] === 45 ? -1 : 1;
+  let exponent = 0;
+  for (let k = e + 1; k < end; k++) exponent = exponent * 10 + (bytes[k] - 48);
+  if (!(high >= 0 && low >= 0 && exponent >= 0)) return readField(bytes, at, end)[0];
+  const value = scaleByTen(high * 1e8 + low, sign * exponent - 15);
+  return negative ? -value : value;
+}
+
+function readLines(bytes) {
   let rows = 0;
   for (let i = 0; i < bytes.length; i++) if (bytes[i] === 10) rows++;
   if (bytes.length > 0 && bytes[bytes.length - 1] !== 10) rows++;
@@ -75,8 +117,9 @@ export function readTable(bytes) {
   return columns.map((column) => (row === rows ? column : column.subarray(0, row)));
 }
 
-// The four end forces as the report writes them: the field text and its value.
-export function readForces(reportText) {
+// The four end forces as the report writes them (its last lines): the field text and its value.
+export function readForces(report) {
+  const reportText = new TextDecoder('windows-1252').decode(report.subarray(Math.max(0, report.length - 1024)));
   const names = {
     leftAnalytic: /^(.*)= esquerdo \(anal/,
     leftNumeric: /^(.*)= esquerdo \(num/,

@@ -15,7 +15,9 @@ self.onmessage = async (event) => {
   };
   try {
     progress(null, 'solving and writing the files');
+    const started = performance.now();
     const result = await runCase({ program, args, files, clock, onProgress: (fraction) => progress(fraction) });
+    const timings = { coreMs: performance.now() - started };
     const tables = {};
     const transfer = [];
     if (program === 'zandovir') {
@@ -32,7 +34,8 @@ self.onmessage = async (event) => {
       result.files[name] = own;
       if (!transfer.includes(own.buffer)) transfer.push(own.buffer);
     }
-    self.postMessage({ type: 'done', result, tables }, transfer);
+    timings.readMs = performance.now() - started - timings.coreMs;
+    self.postMessage({ type: 'done', result, tables, timings }, transfer);
   } catch (error) {
     self.postMessage({ type: 'crash', message: String((error && error.message) || error) });
   }

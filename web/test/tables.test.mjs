@@ -45,10 +45,13 @@ test('fields of every shape the writer makes', () => {
     assert.ok(Math.abs(closed[i] - value) <= tolerance, `${text}: ${closed[i]}`);
     assert.equal(numeric[i], closed[i]);
   });
+  // Rows of another width are read line by line, to the same values.
+  const [, closedByLines] = readTable(bytesOf(table.split('\r\n').join('\n')));
+  assert.deepEqual(Array.from(closedByLines), Array.from(closed));
 });
 
 test('the end forces come from the report as written', () => {
-  const forces = readForces(fs.readFileSync(path.join(expected, 'saida.txt'), 'latin1'));
+  const forces = readForces(fs.readFileSync(path.join(expected, 'saida.txt')));
   assert.equal(forces.leftAnalytic.text, '5.600000000000000E+03');
   assert.equal(forces.rightNumeric.text, '5.640000000000004E+03');
   assert.equal(forces.rightNumeric.value, 5640.000000000004);
