@@ -14,17 +14,26 @@ function downloadLink(name, label, makeBytes) {
   link.href = '#';
   link.download = name;
   link.textContent = label;
-  link.addEventListener('click', () => {
-    // The address is set during the click, before the browser follows it.
-    if (link.href.startsWith('blob:')) return;
-    link.href = URL.createObjectURL(new Blob([makeBytes()], { type: 'application/octet-stream' }));
+  let address = null;
+  link.addEventListener('click', (event) => {
+    // The file is made on the first click and handed over by an anchor of its own,
+    // so that the browser never sees the link change under the click.
+    event.preventDefault();
+    address ??= URL.createObjectURL(new Blob([makeBytes()], { type: 'application/octet-stream' }));
+    link.dataset.address = address;
+    const anchor = document.createElement('a');
+    anchor.href = address;
+    anchor.download = name;
+    document.body.append(anchor);
+    anchor.click();
+    anchor.remove();
   });
   return link;
 }
 
 // Fills `list` with one link a file (in `order` first, then any other) and a zip of all.
 export function listFiles(list, files, order, zipName) {
-  for (const old of list.querySelectorAll('a[href^="blob:"]')) URL.revokeObjectURL(old.href);
+  for (const old of list.querySelectorAll('a[data-address]')) URL.revokeObjectURL(old.dataset.address);
   list.replaceChildren();
   const names = [...order.filter((n) => n in files), ...Object.keys(files).filter((n) => !order.includes(n)).sort()];
   for (const name of names) {

@@ -21,6 +21,7 @@ after(async () => {
 });
 
 const expectedFolder = path.join(topFolder, 'tests/e2e/fixtures/example/expected');
+const notZip = ':not([download$=".zip"])';
 const runOrder = ['saida.txt', 'T.dat', 'u.dat', 'e.dat', 's.dat', 'T.gnu', 'u.gnu', 'e.gnu', 's.gnu', 'dados.ent'];
 
 function assertSameFiles(actual, expected, what) {
@@ -63,13 +64,16 @@ test('the example: four plots of every node, the report\'s forces, every downloa
 
   const expected = Object.fromEntries(fs.readdirSync(expectedFolder).map((n) => [n, fs.readFileSync(path.join(expectedFolder, n))]));
   expected['dados.ent'] = fs.readFileSync(path.join(topFolder, 'examples/dados.ent'));
-  const downloads = await downloadAll(page, '#file-list');
-  const zip = downloads['zandovir-files.zip'];
-  delete downloads['zandovir-files.zip'];
-  assertSameFiles(downloads, expected, 'downloads');
-  assertSameFiles(Object.fromEntries(Object.entries(unzipSync(zip))), expected, 'the zip');
-  assert.deepEqual(Object.keys(unzipSync(zip)), runOrder);
+  assertSameFiles(await downloadAll(page, '#file-list', notZip), expected, 'downloads');
   assert.deepEqual(errors, []);
+  // The zip, from a run in a tab of its own.
+  const again = await openPage(browser.context, server, fixedClock.query, { fresh: true });
+  await runAndWait(again.page);
+  const { 'zandovir-files.zip': zip } = await downloadAll(again.page, '#file-list', '[download$=".zip"]');
+  assertSameFiles(unzipSync(zip), expected, 'the zip');
+  assert.deepEqual(Object.keys(unzipSync(zip)), runOrder);
+  await again.page.close();
+  assert.deepEqual(again.errors, []);
   assert.ok(server.requests.every((r) => !r.startsWith('http')), 'only the page\'s own files are asked for');
 });
 
@@ -88,9 +92,7 @@ test('a conductivity of 0: the failure report and its cause line as the native p
   assert.match(nativeReport.at(-1), /line 5 of dados\.ent/);
   assert.equal(await page.getAttribute('#dados-gutter div:nth-child(5)', 'class'), 'failure', 'line 5 is marked');
   assert.match(await page.textContent('#status'), /failure report \(exit status 1\)/);
-  const downloads = await downloadAll(page, '#file-list');
-  delete downloads['zandovir-files.zip'];
-  assertSameFiles(downloads, native.files, 'files left by the failure');
+  assertSameFiles(await downloadAll(page, '#file-list', notZip), native.files, 'files left by the failure');
   assert.deepEqual(errors, []);
 });
 
@@ -113,9 +115,7 @@ test('a warning case: each notice as the native program words it, beside the lin
   assert.equal(await page.getAttribute('#dados-gutter div:nth-child(11)', 'class'), 'warning');
   await page.click('#warnings .line-link >> text=Line 11');
   assert.equal(await page.evaluate(() => { const a = document.getElementById('dados'); return a.value.slice(a.selectionStart, a.selectionEnd); }), '0.5');
-  const downloads = await downloadAll(page, '#file-list');
-  delete downloads['zandovir-files.zip'];
-  assertSameFiles(downloads, native.files, 'the warning case');
+  assertSameFiles(await downloadAll(page, '#file-list', notZip), native.files, 'the warning case');
   assert.deepEqual(errors, []);
 });
 

@@ -58,9 +58,10 @@ export async function openBrowser(viewport = { width: 1280, height: 900 }) {
 }
 
 // A page of `context` that fails the test on any request outside `server`, and
-// keeps the console's errors.
-export async function openPage(context, server, query = '') {
-  const page = context.pages()[0] || (await context.newPage());
+// keeps the console's errors; `fresh`: in a tab of its own (Chromium lets one tab
+// download ten files in a row, then asks the user, whom a headless browser lacks).
+export async function openPage(context, server, query = '', { fresh = false } = {}) {
+  const page = (!fresh && context.pages()[0]) || (await context.newPage());
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
@@ -118,12 +119,17 @@ export function firstDifference(actual, expected) {
   return `lengths ${a.length} and ${b.length}, first difference at byte ${i}:\n page:   ${show(a)}\n native: ${show(b)}`;
 }
 
-// Every file the page offers for download in `list` (a CSS selector), by clicking its link.
-export async function downloadAll(page, list) {
-  const links = page.locator(`${list} a[download]`);
+// Every file the page offers for download in `list` (a CSS selector), by clicking
+// its link; `narrower` narrows the selector (e.g. ':not([download$=".zip"])').
+export async function downloadAll(page, list, narrower = '') {
+  const links = page.locator(`${list} a[download]${narrower}`);
   const files = {};
   for (let i = 0; i < (await links.count()); i++) {
-    const [download] = await Promise.all([page.waitForEvent('download'), links.nth(i).click()]);
+    const name = await links.nth(i).getAttribute('download');
+    const [download] = await Promise.all([
+      page.waitForEvent('download').catch((error) => { throw new Error(`no download of ${name}: ${error.message}`); }),
+      links.nth(i).click(),
+    ]);
     files[download.suggestedFilename()] = fs.readFileSync(await download.path());
   }
   return files;
