@@ -4,6 +4,7 @@
 // drawn; the native one is the whole run. Prints each pair and the medians.
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { performance } from 'node:perf_hooks';
 import { startServer, openBrowser, openPage, runNative, exampleFiles, fixedClock, pageFolder } from '../web/test/support.mjs';
 
@@ -43,9 +44,14 @@ try {
 const ratios = page.map((p, i) => p / native[i]);
 console.log(`${nodes} nodes: native ${median(native).toFixed(2)} s, page ${median(page).toFixed(2)} s, ratio ${median(ratios).toFixed(2)} (${Math.min(...ratios).toFixed(2)}–${Math.max(...ratios).toFixed(2)})`);
 
-// What a first visit downloads: the page itself, then the core at the first run.
-const size = (names) => names.reduce((sum, n) => sum + fs.statSync(path.join(pageFolder, n)).size, 0);
+// What a first visit downloads: the page itself, then the core at the first run
+// and the study's at the first study; raw and as gzip would send it.
+const sizes = (names) => names.reduce(([raw, packed], n) => {
+  const bytes = fs.readFileSync(path.join(pageFolder, n));
+  return [raw + bytes.length, packed + zlib.gzipSync(bytes, { level: 9 }).length];
+}, [0, 0]);
+const kilobytes = ([raw, packed]) => `${(raw / 1024).toFixed(0)} KB (${(packed / 1024).toFixed(0)} KB gzipped)`;
 const examples = fs.readdirSync(path.join(pageFolder, 'examples')).map((n) => `examples/${n}`);
-const firstLoad = size(['index.html', 'app.js', 'app.css', 'style.css', ...examples]);
-const core = size(fs.readdirSync(pageFolder).filter((n) => n === 'worker.js' || n.endsWith('.wasm')));
-console.log(`first load ${(firstLoad / 1024).toFixed(0)} KB; the core at the first run ${(core / 1024).toFixed(0)} KB (before any compression by the server)`);
+console.log(`first load ${kilobytes(sizes(['index.html', 'app.js', 'app.css', 'style.css', ...examples]))}; ` +
+  `the first run adds ${kilobytes(sizes(['worker.js', 'zandovir.mjs', 'zandovir.wasm']))}, ` +
+  `the first study ${kilobytes(sizes(['zandovir-study.mjs', 'zandovir-study.wasm']))}`);

@@ -359,9 +359,6 @@ TEST(ReadmeRecipes, TheCiCheckPassesOnAStoredRunAndFailsOnAChangedOne) {
   EXPECT_NE(shell(check), 0) << "a changed report fails the check";
 }
 
-}  // namespace
-}  // namespace zandovir::test
-
 // The browser section's one command, run from the source folder on a free port: it
 // builds the page, and the page it serves is fetched once with its scripts and core.
 TEST(ReadmeRecipes, TheBrowserCommandBuildsThePageAndServesIt) {
@@ -406,3 +403,6 @@ print('served')
       << readFile(scratch.path / "fetch.out") << readFile(scratch.path / "recipe.out");
   EXPECT_EQ(readFile(scratch.path / "fetch.out"), "served\n");
 }
+
+}  // namespace
+}  // namespace zandovir::test

@@ -11,6 +11,7 @@ export async function runCase({ program, args, files, clock, onProgress }) {
     args,
     files,
     clock,
+    wasmBinary: await prepare(program),
     // Messages in UTF-8, as the native program gives them in a UTF-8 locale.
     utf8: true,
     onProgress: onProgress ? (p) => onProgress(progressFraction(p)) : undefined,
@@ -21,6 +22,22 @@ export async function runCase({ program, args, files, clock, onProgress }) {
     stderr: textOf(result.stderr),
     files: result.files,
   };
+}
+
+// Fetches `program`'s module and .wasm (beside this script) ahead of its run, once:
+// a worker made ready while the page is idle starts its run at once.
+const prepared = new Map();
+export function prepare(program) {
+  if (!prepared.has(program)) {
+    const base = new URL('./', import.meta.url);
+    const bytes = fetch(new URL(`${program}.wasm`, base)).then((response) => {
+      if (!response.ok) throw new Error(`cannot load ${program}.wasm: ${response.status}`);
+      return response.arrayBuffer();
+    });
+    prepared.set(program, Promise.all([import(new URL(`${program}.mjs`, base).href), bytes])
+      .then(([, buffer]) => new Uint8Array(buffer)));
+  }
+  return prepared.get(program);
 }
 
 // The core may report progress as a fraction or as {done, total}; either becomes a fraction.

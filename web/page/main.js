@@ -15,7 +15,8 @@ const state = {
   original: null,      // its bytes while the text is not edited, so they go to the run unchanged
   scripts: {},         // the four plot scripts
   plots: [],
-  worker: null,
+  worker: null,        // the worker of the run going on
+  spare: {},           // per program, a worker ready for the next run
 };
 
 // ---- the case ----
@@ -139,9 +140,27 @@ function clockNow() {
 }
 
 // Runs `program` in a fresh worker; `ui` holds the run's buttons and bar.
+function newWorker(program) {
+  const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+  worker.postMessage({ type: 'prepare', program });
+  return worker;
+}
+
+// A worker with its core loaded waits for the next run of each program; a run
+// takes it and a new one is made when the run is over.
+function readyWorker(program) {
+  const worker = state.spare[program] || newWorker(program);
+  delete state.spare[program];
+  return worker;
+}
+
+function prepareSpares() {
+  for (const program of ['zandovir', 'zandovir-study']) state.spare[program] ||= newWorker(program);
+}
+
 function startRun(program, args, files, ui, onDone) {
   stopWorker();
-  const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+  const worker = readyWorker(program);
   state.worker = worker;
   const started = performance.now();
   setBusy(ui, true);
@@ -183,7 +202,10 @@ function startRun(program, args, files, ui, onDone) {
 }
 
 function stopWorker() {
-  if (state.worker) state.worker.terminate();
+  if (state.worker) {
+    state.worker.terminate();
+    setTimeout(prepareSpares, 300);  // after the run's results are shown
+  }
   state.worker = null;
 }
 
@@ -390,6 +412,7 @@ function wire() {
 }
 
 wire();
+prepareSpares();
 loadExample().then(
   () => finish(caseUi(), 'Ready: the example case. Change it, then Run.', 'ready'),
   (error) => finish(caseUi(), `The example case could not be loaded (${error.message}); open a case of your own.`, 'ready'),

@@ -1,11 +1,15 @@
 // The run's own thread: the WebAssembly core runs here, so that the page stays
 // responsive; the page ends a run by terminating this worker.
-import { runCase } from './engine.js';
+import { runCase, prepare } from './engine.js';
 import { readTable } from './tables.js';
 
 const tableNames = ['T', 'u', 'e', 's'];
 
 self.onmessage = async (event) => {
+  if (event.data.type === 'prepare') {
+    prepare(event.data.program).catch(() => {});  // a failed fetch is told by the run that needs it
+    return;
+  }
   const { program, args, files, clock } = event.data;
   let lastSent = -2;
   // The bar moves by whole percents; null while the core works without telling.
