@@ -119,6 +119,49 @@ test('a warning case: each notice as the native program words it, beside the lin
   assert.deepEqual(errors, []);
 });
 
+test('a case opened from a file and a script dropped on the page run byte for byte as the native program runs them', async () => {
+  const { page, errors } = await openPage(browser.context, server, fixedClock.query);
+  // Code page 1252 bytes in the title, LF line ends, a remark and an empty line.
+  const dados = Buffer.concat([Buffer.from('11   pontos\n\n2.5\n100.0\n20.0\n50.0\n1.0E4\n1.2E-5\n2.0E11\n1.0E-4\n\'Tens', 'latin1'),
+    Buffer.from([0xe3, 0x6f, 0x20, 0x74, 0xe9, 0x72, 0x6d, 0x69, 0x63, 0x61, 0x27, 0x0a])]);
+  await page.setInputFiles('#open-file', { name: 'dados.ent', mimeType: 'text/plain', buffer: dados });
+  await page.waitForFunction(() => document.getElementById('value-1').value === '11');
+  assert.equal(await page.inputValue('#value-3'), '100.0', 'the empty line passed over');
+  assert.equal(await page.inputValue('#value-10'), 'Tensão térmica');
+  const script = Buffer.from("set xlabel 'x'\r\nset ylabel 'T'\r\nset grid\r\nset key left\r\nset style data lines\r\nplot 'T.dat' using 1:2, '' using 1:3\r\n", 'latin1');
+  await page.evaluate((bytes) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(bytes)], 'T.gnu'));
+    document.getElementById('drop-zone').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [...script]);
+  await page.waitForFunction(() => /T\.gnu/.test(document.getElementById('status').textContent));
+  await runAndWait(page);
+  assert.equal(await page.getAttribute('body', 'data-run-state'), 'finished');
+  assert.equal(await page.getAttribute('#plots figure[data-table="u"]', 'data-points'), '11');
+  const native = runNative('zandovir', ['--batch'], { ...exampleFiles(), 'dados.ent': dados, 'T.gnu': script });
+  assert.equal(native.status, 0, native.stderr);
+  assertSameFiles(await downloadAll(page, '#file-list', notZip), native.files, 'the opened case');
+  assert.deepEqual(errors, []);
+});
+
+test('a typed title is stored in code page 1252; a character it lacks is refused with its line', async () => {
+  const { page, errors } = await openPage(browser.context, server, fixedClock.query);
+  await page.fill('#value-10', 'Tensão σ');
+  await page.click('#run');
+  await page.waitForSelector('body[data-run-state="refused"]');
+  assert.match(await page.textContent('#status'), /^Line 10 of dados\.ent holds "σ"/);
+  await page.fill('#value-10', "Tensão d'água");
+  assert.equal((await page.inputValue('#dados')).split('\n')[9], "'Tensão d''água'", 'quoted, its quote doubled');
+  await runAndWait(page);
+  assert.equal(await page.getAttribute('body', 'data-run-state'), 'finished');
+  const { 'dados.ent': dados } = await downloadAll(page, '#file-list', '[download="dados.ent"]');
+  const native = runNative('zandovir', ['--batch'], { ...exampleFiles(), 'dados.ent': dados });
+  assert.ok(dados.includes(Buffer.from("'Tens\xe3o d''\xe1gua'\r\n", 'latin1')), dados.toString('latin1'));
+  assertSameFiles(await downloadAll(page, '#file-list', ':is([download="saida.txt"], [download="T.gnu"])'),
+    { 'saida.txt': native.files['saida.txt'], 'T.gnu': native.files['T.gnu'] }, 'the typed title');
+  assert.deepEqual(errors, []);
+});
+
 test('the study tab: the native table, a point a grid, the native files', async () => {
   const { page, errors } = await openPage(browser.context, server, fixedClock.query);
   await page.click('#tab-study');
