@@ -70,11 +70,12 @@ function selectLine(line) {
   area.setSelectionRange(start, start + (lines[line - 1] || '').length);
 }
 
-// Each notice and report line beside the line of dados.ent it names.
-function showNotices(lines, kind) {
+// Each notice (and a failure's cause line) beside the line of dados.ent it names;
+// `entries` are {text, kind}, kind 'warning' or 'failure'.
+function showNotices(entries) {
   const list = $('warnings');
   const marked = new Map();
-  const items = lines.map((text) => {
+  const items = entries.map(({ text, kind }) => {
     const item = document.createElement('li');
     item.className = kind;
     const named = /\bline (\d+)\b/.exec(text);
@@ -256,10 +257,10 @@ function runCase() {
 function showRun(result, tables) {
   const failed = result.status !== 0;
   const { notices, report } = splitStandardError(result.stderr, failed);
-  showNotices([...notices, ...report.slice(-1).filter(() => failed)], failed ? 'failure' : 'warning');
+  const cause = report.length > 2 ? report[report.length - 1] : '';
+  showNotices([...notices.map((text) => ({ text, kind: 'warning' })), ...(cause ? [{ text: cause, kind: 'failure' }] : [])]);
   $('report').hidden = !failed;
   $('report-text').textContent = report.join('\n');
-  const cause = report.length > 2 ? report[report.length - 1] : '';
   $('cause').hidden = cause === '';
   $('cause-line').textContent = cause;
   for (const plot of state.plots) plot.destroy();
