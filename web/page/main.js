@@ -257,8 +257,10 @@ function runCase() {
 function showRun(result, tables) {
   const failed = result.status !== 0;
   const { notices, report } = splitStandardError(result.stderr, failed);
+  // The cause line follows the report's two lines; a report without one names its line in the second.
   const cause = report.length > 2 ? report[report.length - 1] : '';
-  showNotices([...notices.map((text) => ({ text, kind: 'warning' })), ...(cause ? [{ text: cause, kind: 'failure' }] : [])]);
+  const failure = report.length > 0 ? [{ text: report[report.length - 1], kind: 'failure' }] : [];
+  showNotices([...notices.map((text) => ({ text, kind: 'warning' })), ...failure]);
   $('report').hidden = !failed;
   $('report-text').textContent = report.join('\n');
   $('cause').hidden = cause === '';

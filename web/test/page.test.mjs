@@ -77,24 +77,35 @@ test('the example: four plots of every node, the report\'s forces, every downloa
   assert.ok(server.requests.every((r) => !r.startsWith('http')), 'only the page\'s own files are asked for');
 });
 
-test('a conductivity of 0: the failure report and its cause line as the native program gives them, the same files left', async () => {
-  const { page, errors } = await openPage(browser.context, server, fixedClock.query);
-  await page.fill('#value-5', '0.0');
-  const text = await page.inputValue('#dados');
-  assert.match(text.split('\n')[4], /^0\.0\s+condutividade termica$/, 'the form writes the value into its line, the remark kept');
-  await runAndWait(page);
-  assert.equal(await page.getAttribute('body', 'data-run-state'), 'failed');
-  const native = runNative('zandovir', ['--batch'], { ...exampleFiles(), 'dados.ent': Buffer.from(text, 'latin1') });
-  assert.equal(native.status, 1);
-  const nativeReport = native.stderr.trimEnd().split('\n');
-  assert.equal(await page.textContent('#report-text'), nativeReport.join('\n'));
-  assert.equal(await page.textContent('#cause-line'), nativeReport.at(-1));
-  assert.match(nativeReport.at(-1), /line 5 of dados\.ent/);
-  assert.equal(await page.getAttribute('#dados-gutter div:nth-child(5)', 'class'), 'failure', 'line 5 is marked');
-  assert.match(await page.textContent('#status'), /failure report \(exit status 1\)/);
-  assertSameFiles(await downloadAll(page, '#file-list', notZip), native.files, 'files left by the failure');
-  assert.deepEqual(errors, []);
-});
+// Failure cases: the value written into the form, the line the report names, whether
+// the report has a cause line below its message.
+const failures = [
+  { name: 'a conductivity of 0', field: 5, value: '0.0', line: 5, causeLine: true },
+  { name: 'a value that is not a number', field: 6, value: '1.OE4', line: 6, causeLine: false },
+];
+
+for (const failure of failures) {
+  test(`${failure.name}: the failure report (and cause line) as the native program gives them, the same files left`, async () => {
+    const { page, errors } = await openPage(browser.context, server, fixedClock.query);
+    await page.fill(`#value-${failure.field}`, failure.value);
+    const text = await page.inputValue('#dados');
+    assert.equal(text.split('\n')[failure.field - 1].split(/\s+/)[0], failure.value, 'the form writes the value into its line');
+    assert.match(text.split('\n')[failure.field - 1], /\s{2,}\S/, 'the remark kept');
+    await runAndWait(page);
+    assert.equal(await page.getAttribute('body', 'data-run-state'), 'failed');
+    const native = runNative('zandovir', ['--batch'], { ...exampleFiles(), 'dados.ent': Buffer.from(text.split('\n').join('\r\n'), 'latin1') });
+    assert.equal(native.status, 1);
+    const nativeReport = native.stderr.trimEnd().split('\n');
+    assert.equal(await page.textContent('#report-text'), nativeReport.join('\n'));
+    assert.equal(await page.isVisible('#cause'), failure.causeLine);
+    if (failure.causeLine) assert.equal(await page.textContent('#cause-line'), nativeReport.at(-1));
+    assert.match(nativeReport.at(-1), new RegExp(`line ${failure.line} of dados\\.ent`));
+    assert.equal(await page.getAttribute(`#dados-gutter div:nth-child(${failure.line})`, 'class'), 'failure', 'its line is marked');
+    assert.match(await page.textContent('#status'), /failure report \(exit status 1\)/);
+    assertSameFiles(await downloadAll(page, '#file-list', notZip), native.files, 'files left by the failure');
+    assert.deepEqual(errors, []);
+  });
+}
 
 test('a warning case: each notice as the native program words it, beside the line it names', async () => {
   const { page, errors } = await openPage(browser.context, server, fixedClock.query);
