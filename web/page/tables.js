@@ -57,18 +57,30 @@ function readField(bytes, at, end) {
 // anything else line by line.
 const rowBytes = 74;
 
-export function readTable(bytes) {
-  if (bytes.length % rowBytes === 0 && bytes[rowBytes - 2] === 13 && bytes[rowBytes - 1] === 10) return readFixedRows(bytes);
+// `reference`, a table read before ({bytes, columns}), lends its x where this
+// table's x field holds the same bytes (the four tables share their x column).
+export function readTable(bytes, reference = null) {
+  if (bytes.length % rowBytes === 0 && bytes[rowBytes - 2] === 13 && bytes[rowBytes - 1] === 10) {
+    return readFixedRows(bytes, reference && reference.bytes.length === bytes.length ? reference : null);
+  }
   return readLines(bytes);
 }
 
-function readFixedRows(bytes) {
+function readFixedRows(bytes, reference) {
   const rows = bytes.length / rowBytes;
   const columns = [new Float64Array(rows), new Float64Array(rows), new Float64Array(rows)];
+  const [x, closed, numeric] = columns;
   for (let row = 0, at = 0; row < rows; row++, at += rowBytes) {
-    for (let k = 0; k < 3; k++) columns[k][row] = fixedField(bytes, at + 24 * k);
+    x[row] = reference && sameField(bytes, reference.bytes, at) ? reference.columns[0][row] : fixedField(bytes, at);
+    closed[row] = fixedField(bytes, at + 24);
+    numeric[row] = fixedField(bytes, at + 48);
   }
   return columns;
+}
+
+function sameField(a, b, at) {
+  for (let i = at; i < at + 24; i++) if (a[i] !== b[i]) return false;
+  return true;
 }
 
 // A field " d.ddddddddddddddd E±dd" (or "±ddd" without the letter) at `at`, read by

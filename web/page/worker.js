@@ -26,9 +26,12 @@ self.onmessage = async (event) => {
     const transfer = [];
     if (program === 'zandovir') {
       const present = tableNames.filter((name) => result.files[`${name}.dat`]?.length > 0);
+      let reference = null;
       present.forEach((name, k) => {
         progress(0.8 + (0.2 * k) / present.length, 'reading the tables for the plots');
-        tables[name] = readTable(result.files[`${name}.dat`]);
+        const bytes = result.files[`${name}.dat`];
+        tables[name] = readTable(bytes, reference);
+        reference ??= { bytes, columns: tables[name] };
         for (const column of tables[name]) transfer.push(column.buffer);
       });
     }

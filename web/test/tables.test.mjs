@@ -50,6 +50,17 @@ test('fields of every shape the writer makes', () => {
   assert.deepEqual(Array.from(closedByLines), Array.from(closed));
 });
 
+test('a table lends its x only where the other\'s x field holds the same bytes', () => {
+  const row = (x, v) => field(x) + field(v) + field(v) + '\r\n';
+  const first = bytesOf(row('0.000000000000000E+00', '1.0E+00') + row('5.000000000000000E-01', '2.0E+00'));
+  const second = bytesOf(row('0.000000000000000E+00', '3.0E+00') + row('7.500000000000000E-01', '4.0E+00'));
+  const reference = { bytes: first, columns: readTable(first) };
+  reference.columns[0][0] = -1;  // a lent value shows itself
+  const [x, closed] = readTable(second, reference);
+  assert.deepEqual(Array.from(x), [-1, 0.75]);
+  assert.deepEqual(Array.from(closed), [3, 4]);
+});
+
 test('the end forces come from the report as written', () => {
   const forces = readForces(fs.readFileSync(path.join(expected, 'saida.txt')));
   assert.equal(forces.leftAnalytic.text, '5.600000000000000E+03');
