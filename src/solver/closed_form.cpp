@@ -7,32 +7,31 @@
 // For L = 1 every product and quotient by L (or L^2) is exact, so a unit bar gets
 // the very values of the unit-bar expressions.
 #include "solver/fields.h"
+#include "solver/step_formulas.h"
 #include "textio/failure.h"
 
 namespace zandovir {
 
+template <class Real>
 void computeClosedForm(const ProblemData& data, SolutionFields& fields) {
   const std::size_t n = nodeCountOf(fields);
-  const double length = data.length;
-  const double tl = data.leftTemperature;
-  const double tr = data.rightTemperature;
-  const double k = data.conductivity;
-  const double q = data.heatSource;
-  const double alpha = data.expansionCoefficient;
-  const double modulus = data.youngsModulus;
-  const double area = data.sectionArea;
+  const BarInputs<Real> in = barInputsOf<Real>(data, 0.0);
+  const Real length = in.length;
+  const Real tl = in.tl;
+  const Real q = in.q;
+  const Real alpha = in.alpha;
+  const Real modulus = data.youngsModulus;
+  const Real area = data.sectionArea;
   // The square of the length first: a huge length ends here, with the power
   // routine's report, before any other operation could trap.
-  const double lengthSquared = runPow(length, 2.0);
-  // k * 2 and (TR - TL) / L enter c1 and every node's temperature alike: each is
-  // formed once, in c1's order, so that a zero k or L traps where it always did.
-  const double twiceK = k * 2;
-  const double sourceTerm = (q * length) / twiceK;
-  const double slope = (tr - tl) / length;
-  const double c1 = (sourceTerm + slope) * alpha;
-  const double c2 = -((alpha * q) / k);
-  fields.c1 = c1;
-  fields.c2 = c2;
+  const Real lengthSquared = runPow(data.length, 2.0);
+  const ClosedFormConstants<Real> constants = closedFormConstants(in);
+  const Real twiceK = constants.twiceK;
+  const Real slope = constants.slope;
+  const Real c1 = constants.c1;
+  const Real c2 = constants.c2;
+  fields.c1 = plain(c1);
+  fields.c2 = plain(c2);
   // Both the displacement and the strain square x; pow gives the same value twice.
   // All squares are taken first in one pass, with the traps off once; eAnalytic holds
   // them until each node's strain replaces its square. When some square is an error of
@@ -47,18 +46,21 @@ void computeClosedForm(const ProblemData& data, SolutionFields& fields) {
   double* strain = fields.eAnalytic.data();
   double* stress = fields.sAnalytic.data();
   for (std::size_t i = 0; i < n; ++i) {
-    const double x = xs[i];
-    const double ta = (((((length - x) * q) / twiceK) + slope) * x) + tl;
-    temperature[i] = ta;
-    const double square = squaresTaken ? squares[i] : runPow(x, 2.0);
-    displacement[i] = ((((square - lengthSquared) * c2) + (((x - length) * c1) * 3)) * x) / 6;
-    const double ea = ((((square * 3) - lengthSquared) * c2) + ((((x * 2) - length) * c1) * 3)) / 6;
-    strain[i] = ea;
-    stress[i] = (ea - ((ta - tl) * alpha)) * modulus;
+    const Real x = xs[i];
+    const Real ta = (((((length - x) * q) / twiceK) + slope) * x) + tl;
+    temperature[i] = plain(ta);
+    const Real square = squaresTaken ? squares[i] : runPow(xs[i], 2.0);
+    displacement[i] = plain(((((square - lengthSquared) * c2) + (((x - length) * c1) * 3)) * x) / 6);
+    const Real ea = ((((square * 3) - lengthSquared) * c2) + ((((x * 2) - length) * c1) * 3)) / 6;
+    strain[i] = plain(ea);
+    stress[i] = plain((ea - ((ta - tl) * alpha)) * modulus);
   }
-  const double force = ((((((tl - tr) * 3) - ((q * lengthSquared) / twiceK)) * area) * modulus) * alpha) / 6;
-  fields.forceLeftAnalytic = force;
-  fields.forceRightAnalytic = force;
+  const Real force = (((((((tl - in.tr) * 3) - ((q * lengthSquared) / twiceK)) * area) * modulus) * alpha) / 6);
+  fields.forceLeftAnalytic = plain(force);
+  fields.forceRightAnalytic = plain(force);
 }
+
+template void computeClosedForm<double>(const ProblemData&, SolutionFields&);
+template void computeClosedForm<CheckedReal>(const ProblemData&, SolutionFields&);
 
 }  // namespace zandovir

@@ -4,6 +4,7 @@
 
 #include "solver/fields.h"
 #include "solver/solve_case.h"
+#include "solver/step_formulas.h"
 #include "textio/failure.h"
 #include "textio/storage.h"
 
@@ -57,10 +58,11 @@ void releaseFields(SolutionFields& fields, TridiagonalSystem& system) {
   }
 }
 
+template <class Real>
 void buildGrid(const ProblemData& data, SolutionFields& fields) {
   const std::size_t n = nodeCountOf(fields);
   assert(n >= 1);
-  fields.dx = data.length / static_cast<double>(n - 1);
+  fields.dx = plain(gridSpacing(barInputsOf<Real>(data, static_cast<double>(n - 1))));
   std::span<double> x = fields.x;
   x[0] = 0.0;
   // Each coordinate from its own index, never accumulated. The index counts in 32
@@ -68,7 +70,7 @@ void buildGrid(const ProblemData& data, SolutionFields& fields) {
   const std::int32_t last = static_cast<std::int32_t>(n - 1);
   double* coordinates = x.data();
   const double dx = fields.dx;
-  for (std::int32_t k = 1; k < last; ++k) coordinates[k] = static_cast<double>(k) * dx;
+  for (std::int32_t k = 1; k < last; ++k) coordinates[k] = plain(Real(static_cast<double>(k)) * dx);
   x[n - 1] = data.length;  // the right end itself, not (n - 1) * dx
 }
 
@@ -93,6 +95,7 @@ void writeCoefficients(TridiagonalSystem& system) {
 
 }  // namespace
 
+template <class Real>
 void buildThermalSystem(const ProblemData& data, const SolutionFields& fields, TridiagonalSystem& system) {
   const std::size_t n = rowCountOf(system);
   assert(n == nodeCountOf(fields) && n >= 2);
@@ -100,26 +103,28 @@ void buildThermalSystem(const ProblemData& data, const SolutionFields& fields, T
   std::span<double> rhs = system.rightHandSide;
   rhs[0] = data.leftTemperature;
   rhs[n - 1] = data.rightTemperature;
-  const double quotient = data.heatSource / data.conductivity;  // formed before the square
-  const double interior = runPow(fields.dx, 2.0) * quotient;
+  const Real quotient = thermalQuotient(barInputsOf<Real>(data, 0.0));  // formed before the square
+  const double interior = plain(Real(runPow(fields.dx, 2.0)) * quotient);
   for (std::size_t k = 1; k + 1 < n; ++k) rhs[k] = interior;
 }
 
+template <class Real>
 void buildMechanicalSystem(const ProblemData& data, const SolutionFields& fields, TridiagonalSystem& system) {
   const std::size_t n = rowCountOf(system);
   assert(n == nodeCountOf(fields) && n >= 2);
   writeCoefficients(system);
   std::span<double> rhs = system.rightHandSide;
   const std::span<const double> t = fields.tNumeric;
-  const double dx = fields.dx;
-  const double alpha = data.expansionCoefficient;
+  const Real dx = fields.dx;
+  const Real alpha = data.expansionCoefficient;
   rhs[0] = 0.0;
   for (std::size_t k = 1; k + 1 < n; ++k) {
-    rhs[k] = -((((t[k + 1] - t[k - 1]) * dx) * alpha) / 2);
+    rhs[k] = plain(-((((Real(t[k + 1]) - Real(t[k - 1])) * dx) * alpha) / 2));
   }
   rhs[n - 1] = 0.0;
 }
 
+template <class Real>
 void solveTridiagonal(const TridiagonalSystem& system, std::span<double> solution) {
   const std::size_t count = rowCountOf(system);
   assert(count >= 1 && solution.size() == count && system.coefficients.size() == 3 * count);
@@ -128,20 +133,29 @@ void solveTridiagonal(const TridiagonalSystem& system, std::span<double> solutio
   const double* c = system.coefficients.data();
   const double* rhs = system.rightHandSide.data();
   double* x = solution.data();
-  sweepFactor[0] = c[2] / c[1];
-  sweepValue[0] = rhs[0] / c[1];
+  sweepFactor[0] = plain(Real(c[2]) / c[1]);
+  sweepValue[0] = plain(Real(rhs[0]) / c[1]);
   for (std::size_t k = 1; k < count; ++k) {
-    const double lower = c[3 * k];
-    const double d = c[3 * k + 1] - (lower * sweepFactor[k - 1]);  // one denominator for both quotients
-    sweepFactor[k] = c[3 * k + 2] / d;
-    sweepValue[k] = ((lower * sweepValue[k - 1]) + rhs[k]) / d;
+    const Real lower = c[3 * k];
+    const Real d = Real(c[3 * k + 1]) - (lower * sweepFactor[k - 1]);  // one denominator for both quotients
+    sweepFactor[k] = plain(Real(c[3 * k + 2]) / d);
+    sweepValue[k] = plain(((lower * sweepValue[k - 1]) + rhs[k]) / d);
   }
   x[count - 1] = sweepValue[count - 1];
   for (std::size_t k = count - 1; k-- > 0;) {
-    x[k] = (sweepFactor[k] * x[k + 1]) + sweepValue[k];
+    x[k] = plain((Real(sweepFactor[k]) * x[k + 1]) + sweepValue[k]);
   }
   releaseArray(sweepValue);
   releaseArray(sweepFactor);
 }
+
+template void buildGrid<double>(const ProblemData&, SolutionFields&);
+template void buildGrid<CheckedReal>(const ProblemData&, SolutionFields&);
+template void buildThermalSystem<double>(const ProblemData&, const SolutionFields&, TridiagonalSystem&);
+template void buildThermalSystem<CheckedReal>(const ProblemData&, const SolutionFields&, TridiagonalSystem&);
+template void buildMechanicalSystem<double>(const ProblemData&, const SolutionFields&, TridiagonalSystem&);
+template void buildMechanicalSystem<CheckedReal>(const ProblemData&, const SolutionFields&, TridiagonalSystem&);
+template void solveTridiagonal<double>(const TridiagonalSystem&, std::span<double>);
+template void solveTridiagonal<CheckedReal>(const TridiagonalSystem&, std::span<double>);
 
 }  // namespace zandovir

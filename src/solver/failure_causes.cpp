@@ -7,6 +7,8 @@
 #include "solver/fields.h"
 #include "solver/shortest_real.h"
 #include "solver/solve_case.h"
+#include "solver/step_formulas.h"
+#include "solver/traced_real.h"
 #include "textio/bounded_text.h"
 #include "textio/failure.h"
 
@@ -148,28 +150,22 @@ bool isOverflow(FailureCode code) {
   return code == FailureCode::mathOverflow || code == FailureCode::powOverflow;
 }
 
-// The zero values that end the grid or the closed form, into named (room for four);
-// returns how many there are, 0 when none explains the failure.
+// The step's formulas that divide by the case's values, evaluated traced.
+void evaluateTraced(SolveStep step, const BarInputs<TracedReal>& in) {
+  beginTracing();
+  if (step == SolveStep::grid) static_cast<void>(gridSpacing(in));
+  if (step == SolveStep::closedForm) static_cast<void>(closedFormConstants(in));
+}
+
+// The zero values that end the grid or the closed form, into named (room for four):
+// the step's own formulas find the first division the traps end it at. Returns how
+// many there are, 0 when no zero of the case explains the failure.
 std::size_t zeroCauses(SolveStep step, FailureCode code, const ProblemData& data, DataValue* named) {
-  const bool invalid = code == FailureCode::mathInvalid;
-  std::size_t count = 0;
-  if (step == SolveStep::grid && data.nodeCount == 1) {
-    named[count++] = DataValue::nodeCount;
-    if (data.length == 0.0) named[count++] = DataValue::length;
-  } else if (step == SolveStep::closedForm) {
-    if (data.conductivity == 0.0) {
-      named[count++] = DataValue::conductivity;
-      if (invalid && data.heatSource == 0.0) named[count++] = DataValue::heatSource;
-    }
-    if (data.length == 0.0) {
-      named[count++] = DataValue::length;
-      if (invalid && data.conductivity != 0.0 && data.leftTemperature == data.rightTemperature) {
-        named[count++] = DataValue::leftTemperature;
-        named[count++] = DataValue::rightTemperature;
-      }
-    }
-  }
-  return count;
+  if (step != SolveStep::grid && step != SolveStep::closedForm) return 0;
+  const BarInputs<TracedReal> in = tracedInputs(data);
+  evaluateTraced(step, in);
+  const TracedFault& fault = firstTracedFault();
+  return zeroCausesOfFault(fault, code, in, named);
 }
 
 // The values named, joined by "and"; a node count of 1 says what a grid needs.

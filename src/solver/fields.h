@@ -7,6 +7,7 @@
 
 #include "records/problem_data.h"
 #include "records/solution_fields.h"
+#include "solver/checked_real.h"
 
 namespace zandovir {
 
@@ -21,25 +22,37 @@ void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSys
 // Releases what createFields obtained; the records keep no array.
 void releaseFields(SolutionFields& fields, TridiagonalSystem& system);
 
+// Each step's formulas are written once over their number type Real (see
+// checked_real.h): double under the traps, CheckedReal where nothing traps; the run
+// takes RunReal. Both are instantiated in every build.
+
 // dx = L / (n - 1); x(i) = (i - 1) * dx inside; x(1) = 0 and x(n) = L exactly.
+template <class Real = RunReal>
 void buildGrid(const ProblemData& data, SolutionFields& fields);
 // The three-point system of k T'' + Q = 0 with both end temperatures prescribed.
+template <class Real = RunReal>
 void buildThermalSystem(const ProblemData& data, const SolutionFields& fields, TridiagonalSystem& system);
 // The three-point system of u'' = alpha T' (central difference of tNumeric), both ends fixed.
+template <class Real = RunReal>
 void buildMechanicalSystem(const ProblemData& data, const SolutionFields& fields, TridiagonalSystem& system);
 // Thomas elimination without pivoting; writes every element of solution.
 // Precondition: the system has at least one row and solution one value per row;
 // the system is only read.
+template <class Real = RunReal>
 void solveTridiagonal(const TridiagonalSystem& system, std::span<double> solution);
 
 // Second-order differences of uNumeric into eNumeric. Precondition: n >= 3.
+template <class Real = RunReal>
 void computeStrain(const ProblemData& data, SolutionFields& fields);
 // sNumeric from the strain less the thermal strain about tNumeric(1).
+template <class Real = RunReal>
 void computeStress(const ProblemData& data, SolutionFields& fields);
 // The numerical end forces from the end stresses.
+template <class Real = RunReal>
 void computeNumericForces(const ProblemData& data, SolutionFields& fields);
 // c1, c2, the four closed-form fields of a bar of length L and both closed-form end
 // forces. Precondition: buildGrid has laid the coordinates.
+template <class Real = RunReal>
 void computeClosedForm(const ProblemData& data, SolutionFields& fields);
 
 }  // namespace zandovir

@@ -61,7 +61,13 @@ std::size_t formatShortestReal(double value, char* out) {
       for (std::size_t i = 0; i < count; ++i) out[length++] = digits[i];
     } else {
       const std::size_t before = static_cast<std::size_t>(exponent) + 1;
-      for (std::size_t i = 0; i < before; ++i) out[length++] = i < count ? digits[i] : '0';
+      if (before > count) {
+        // A whole number longer than its shortest digits is shown exactly, every digit.
+        length += static_cast<std::size_t>(std::snprintf(out + length, 32 - length, "%.0f", magnitude));
+        out[length] = '\0';
+        return length;
+      }
+      for (std::size_t i = 0; i < before; ++i) out[length++] = digits[i];
       if (count > before) {
         out[length++] = '.';
         for (std::size_t i = before; i < count; ++i) out[length++] = digits[i];

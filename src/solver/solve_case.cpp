@@ -5,31 +5,35 @@
 
 namespace zandovir {
 
+template <class Real>
 void solveCase(const ProblemData& data, SolutionFields& fields, TridiagonalSystem& system, const FieldStage& stage) {
   const auto after = [&](Field field, std::span<const double> closedForm, std::span<const double> numerical) {
     if (stage) stage(FieldResult{field, fields.x, closedForm, numerical});
   };
   enterSolveStep(SolveStep::grid);
-  buildGrid(data, fields);
+  buildGrid<Real>(data, fields);
   enterSolveStep(SolveStep::closedForm);
-  computeClosedForm(data, fields);
+  computeClosedForm<Real>(data, fields);
   enterSolveStep(SolveStep::temperature);
-  buildThermalSystem(data, fields, system);
-  solveTridiagonal(system, fields.tNumeric);
+  buildThermalSystem<Real>(data, fields, system);
+  solveTridiagonal<Real>(system, fields.tNumeric);
   after(Field::temperature, fields.tAnalytic, fields.tNumeric);
   enterSolveStep(SolveStep::displacement);
-  buildMechanicalSystem(data, fields, system);
-  solveTridiagonal(system, fields.uNumeric);
+  buildMechanicalSystem<Real>(data, fields, system);
+  solveTridiagonal<Real>(system, fields.uNumeric);
   after(Field::displacement, fields.uAnalytic, fields.uNumeric);
   enterSolveStep(SolveStep::strain);
-  computeStrain(data, fields);
+  computeStrain<Real>(data, fields);
   after(Field::strain, fields.eAnalytic, fields.eNumeric);
   enterSolveStep(SolveStep::stress);
-  computeStress(data, fields);
+  computeStress<Real>(data, fields);
   after(Field::stress, fields.sAnalytic, fields.sNumeric);
   enterSolveStep(SolveStep::endForces);
-  computeNumericForces(data, fields);
+  computeNumericForces<Real>(data, fields);
   enterSolveStep(SolveStep::none);
 }
+
+template void solveCase<double>(const ProblemData&, SolutionFields&, TridiagonalSystem&, const FieldStage&);
+template void solveCase<CheckedReal>(const ProblemData&, SolutionFields&, TridiagonalSystem&, const FieldStage&);
 
 }  // namespace zandovir

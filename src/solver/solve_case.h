@@ -10,6 +10,7 @@
 
 #include "records/problem_data.h"
 #include "records/solution_fields.h"
+#include "solver/checked_real.h"
 #include "textio/failure_codes.h"
 
 namespace zandovir {
@@ -31,6 +32,8 @@ using FieldStage = std::function<void(const FieldResult& result)>;
 // failure ends the process inside. The grid's size is that of the arrays (data's
 // node count is the file's; a study solves other grids of the same case).
 // Precondition: createFields has obtained the arrays, of at least one node.
+// Real: the number type of the formulas (checked_real.h).
+template <class Real = RunReal>
 void solveCase(const ProblemData& data, SolutionFields& fields, TridiagonalSystem& system,
                const FieldStage& stage = {});
 

@@ -115,7 +115,7 @@ FailureCode powFailure(platform::PowError error) {
   return FailureCode::powDomain;
 }
 
-void onArithmeticTrap(platform::ArithmeticFault fault) { reportFailure(arithmeticFailure(fault)); }
+[[noreturn]] void onArithmeticTrap(platform::ArithmeticFault fault) { reportFailure(arithmeticFailure(fault)); }
 
 }  // namespace
 
@@ -214,6 +214,8 @@ void closeAllTextFilesAtExit() {
 }
 
 void setUpRunArithmetic() { platform::setUpArithmetic(onArithmeticTrap); }
+
+void reportArithmeticFault(platform::ArithmeticFault fault) { onArithmeticTrap(fault); }
 
 double runPow(double value, double exponent) {
   platform::PowError error = platform::PowError::none;

@@ -80,6 +80,10 @@ void setFailureInterceptor(FailureInterceptor interceptor);
 // MATH reports. Called once before the computation starts.
 void setUpRunArithmetic();
 
+// The report of an arithmetic fault, as the trap handler gives it, for arithmetic
+// that tests its own operations where nothing traps. Never returns.
+[[noreturn]] void reportArithmeticFault(platform::ArithmeticFault fault);
+
 // pow(value, exponent) as the run takes squares: traps off while it runs, its own
 // errors reported as the pow failures of the table.
 double runPow(double value, double exponent);
