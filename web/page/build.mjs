@@ -22,7 +22,11 @@ fs.rmSync(out, { recursive: true, force: true });
 fs.mkdirSync(path.join(out, 'examples'), { recursive: true });
 
 await build({
-  entryPoints: { app: path.join(web, 'page/main.js'), worker: path.join(web, 'page/worker.js') },
+  entryPoints: {
+    app: path.join(web, 'page/main.js'),
+    worker: path.join(web, 'page/worker.js'),
+    'tables-worker': path.join(web, 'page/tables-worker.js'),
+  },
   bundle: true,
   format: 'esm',
   minify: true,
