@@ -53,5 +53,5 @@ const sizes = (names) => names.reduce(([raw, packed], n) => {
 const kilobytes = ([raw, packed]) => `${(raw / 1024).toFixed(0)} KB (${(packed / 1024).toFixed(0)} KB gzipped)`;
 const examples = fs.readdirSync(path.join(pageFolder, 'examples')).map((n) => `examples/${n}`);
 console.log(`first load ${kilobytes(sizes(['index.html', 'app.js', 'app.css', 'style.css', ...examples]))}; ` +
-  `the first run adds ${kilobytes(sizes(['worker.js', 'zandovir.mjs', 'zandovir.wasm']))}, ` +
+  `the first run adds ${kilobytes(sizes(['worker.js', 'tables-worker.js', 'zandovir.mjs', 'zandovir.wasm']))}, ` +
   `the first study ${kilobytes(sizes(['zandovir-study.mjs', 'zandovir-study.wasm']))}`);
