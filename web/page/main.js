@@ -395,9 +395,16 @@ function wire() {
   });
   $('open-file').addEventListener('change', (event) => openFiles(event.target.files));
   const zone = $('drop-zone');
-  zone.addEventListener('dragover', (event) => { event.preventDefault(); zone.classList.add('dragging'); });
+  // Files dropped here open as the case (or its scripts); dropped text goes into the text as usual.
+  const carriesFiles = (event) => [...(event.dataTransfer?.types || [])].includes('Files');
+  zone.addEventListener('dragover', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    zone.classList.add('dragging');
+  });
   zone.addEventListener('dragleave', () => zone.classList.remove('dragging'));
   zone.addEventListener('drop', (event) => {
+    if (!carriesFiles(event)) return;
     event.preventDefault();
     zone.classList.remove('dragging');
     openFiles(event.dataTransfer.files);
