@@ -254,3 +254,18 @@ test('a whole run by keyboard alone', async () => {
   assert.equal(await page.isVisible('#panel-study'), true);
   assert.deepEqual(errors, []);
 });
+
+test('the model page is one link away, its math set without a request outside the page', async () => {
+  const { page, errors } = await openPage(browser.context, server, fixedClock.query);
+  await page.click('text=The model behind the numbers');
+  await page.waitForURL(/model\.html$/);
+  if (fs.existsSync(path.join(topFolder, 'docs/model.md'))) {
+    assert.ok((await page.locator('.katex').count()) > 0, 'the math is set');
+    assert.equal(await page.locator('.katex-error').count(), 0);
+  } else {
+    assert.match(await page.textContent('main'), /not part of this build/);
+  }
+  await page.click('text=Back to the bar');
+  await page.waitForSelector('body[data-run-state="ready"]');
+  assert.deepEqual(errors, []);
+});
