@@ -3,7 +3,7 @@
 # Linux build and its tests, the sanitizer and fuzzing builds (clang), the hostile
 # runs (setpriv, a tmpfs mount), the Windows build under Wine, and the Linux home:
 # gnuplot for the plot adapter, cpack's Debian tools and lintian, git, NumPy and
-# pandas. Run as root.
+# pandas, and the web build (emscripten, Node.js). Run as root.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 packages=(
@@ -13,9 +13,10 @@ packages=(
   gnuplot-nox dpkg-dev file lintian                                 # the wgnuplot adapter, the .deb (cpack, dpkg-shlibdeps) and its check
   git                                                               # the fresh-clone install test lists the tracked files
   python3-numpy python3-pandas                                      # the README's snippets for reading the tables
+  emscripten nodejs                                                 # the web build and its runner under Node.js
   chromium                                                          # the page's tests in a real browser (playwright-core from npm drives it)
 )
-command -v npm >/dev/null || packages+=(nodejs npm)                 # the page's build and tests (its libraries come from npm's registry)
+command -v npm >/dev/null || packages+=(npm)                        # the page's build and tests (its libraries come from npm's registry)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

@@ -13,6 +13,8 @@ if [ "${QUICK:-0}" != 1 ]; then
   scripts/fuzz.sh
   echo "== the suite under the sanitizers"
   scripts/sanitize.sh
+  echo "== the web build under Node.js against the native programs"
+  scripts/web-test.sh
 fi
 echo "== the suite of the Release build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZANDOVIR_TESTS=ON

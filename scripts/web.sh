@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The WebAssembly build of zandovir and zandovir-study with Debian's emscripten.
-export NODE_PATH="${NODE_PATH:-/usr/share/nodejs:/usr/lib/nodejs}"
+# Debian's emscripten runs its optimizer on Debian's Node.js modules.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs:/usr/lib/nodejs"
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web -j2 --target zandovir zandovir-study
 

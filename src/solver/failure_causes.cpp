@@ -103,19 +103,20 @@ struct StepInputs {
   std::size_t count;
 };
 
+// Declared beside the formulas (step_formulas.h).
+template <std::size_t N>
+StepInputs inputsOf(const DataValue (&values)[N]) {
+  return {values, N};
+}
+
 StepInputs stepInputs(SolveStep step) {
-  using D = DataValue;
-  static constexpr D kAll[] = {D::length,       D::leftTemperature,      D::rightTemperature,
-                               D::conductivity, D::heatSource,           D::expansionCoefficient,
-                               D::youngsModulus, D::sectionArea};
-  static constexpr D kGrid[] = {D::length};
   switch (step) {
-    case SolveStep::grid: return {kGrid, 1};
-    case SolveStep::temperature: return {kAll, 5};
+    case SolveStep::grid: return inputsOf(stepValues::kGrid);
+    case SolveStep::temperature: return inputsOf(stepValues::kTemperature);
     case SolveStep::displacement:
-    case SolveStep::strain: return {kAll, 6};
-    case SolveStep::stress: return {kAll, 7};
-    default: return {kAll, 8};
+    case SolveStep::strain: return inputsOf(stepValues::kDisplacement);
+    case SolveStep::stress: return inputsOf(stepValues::kStress);
+    default: return inputsOf(stepValues::kAll);
   }
 }
 

@@ -69,6 +69,26 @@ Real thermalQuotient(const BarInputs<Real>& in) {
   return in.q / in.k;
 }
 
+// The values of the case each step computes with, in the order of the file: where
+// an overflow of that step can come from. The closed form and the end forces take
+// all eight reals.
+namespace stepValues {
+using D = DataValue;
+inline constexpr DataValue kAll[] = {D::length,       D::leftTemperature,      D::rightTemperature,
+                                     D::conductivity, D::heatSource,           D::expansionCoefficient,
+                                     D::youngsModulus, D::sectionArea};
+inline constexpr DataValue kGrid[] = {D::length};
+// T: the length, both end temperatures, k and Q.
+inline constexpr DataValue kTemperature[] = {D::length, D::leftTemperature, D::rightTemperature, D::conductivity,
+                                             D::heatSource};
+// u and e: those of T and alpha.
+inline constexpr DataValue kDisplacement[] = {D::length,     D::leftTemperature, D::rightTemperature,
+                                              D::conductivity, D::heatSource,     D::expansionCoefficient};
+// s: those of u and E.
+inline constexpr DataValue kStress[] = {D::length,     D::leftTemperature, D::rightTemperature,    D::conductivity,
+                                        D::heatSource, D::expansionCoefficient, D::youngsModulus};
+}  // namespace stepValues
+
 // The inputs as plain numbers of the case; `intervals` from the grid's own node count.
 template <class Real>
 BarInputs<Real> barInputsOf(const ProblemData& data, double intervals) {

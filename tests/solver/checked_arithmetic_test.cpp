@@ -15,18 +15,13 @@
 #include "solver/solve_case.h"
 #include "solver/step_formulas.h"
 #include "solver/traced_real.h"
+#include "support/arithmetic_cases.h"
 #include "textio/failure.h"
 
 namespace zandovir {
 namespace {
 
-struct ArithmeticCase {
-  const char* name;
-  std::int32_t n;
-  double length, tl, tr, k, q, alpha, modulus, area;
-};
-
-void PrintTo(const ArithmeticCase& c, std::ostream* out) { *out << c.name; }
+using test::ArithmeticCase;
 
 ProblemData dataOf(const ArithmeticCase& c) {
   ProblemData data;
@@ -135,29 +130,8 @@ TEST_P(CheckedAgainstTraps, SameReportAfterTheSameFields) {
   EXPECT_EQ(trapped.fields, checked.fields);
 }
 
-// The arithmetic failures of the run's suite, and more of the kind: every step, each
-// fault. Node count, L, TL, TR, k, Q, alpha, E, A.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CheckedAgainstTraps,
-    ::testing::Values(
-        //             name                            n   L       TL    TR     k       Q      alpha   E      A
-        ArithmeticCase{"OneNode",                      1,  1,      0,    100,   45,     0,     1.2e-5, 2e11,  1e-4},
-        ArithmeticCase{"OneNodeNoLength",              1,  0,      0,    100,   45,     0,     1.2e-5, 2e11,  1e-4},
-        ArithmeticCase{"NoConductivity",               11, 1,      0,    100,   0,      5,     1.2e-5, 2e11,  1e-4},
-        ArithmeticCase{"NoConductivityNoSource",       11, 1,      0,    100,   0,      0,     1.2e-5, 2e11,  1e-4},
-        ArithmeticCase{"NoConductivityNoLength",       11, 0,      0,    100,   0,      5,     1.2e-5, 2e11,  1e-4},
-        ArithmeticCase{"NoLength",                     11, 0,      0,    100,   45,     0,     1.2e-5, 2e11,  1e-4},
-        ArithmeticCase{"NoLengthEqualEndTemperatures", 11, 0,      20,   20,    45,     0,     1.2e-5, 2e11,  1e-4},
-        ArithmeticCase{"StressOverflow",               11, 1,      0,    100,   45,     0,     1,      1e308, 1},
-        ArithmeticCase{"TemperatureOverflow",          11, 1,      0,    100,   1e-300, 1e10,  1.2e-5, 2e11,  1e-4},
-        ArithmeticCase{"SquareOverflow",               11, 1e160,  0,    100,   45,     0,     1.2e-5, 2e11,  1e-4},
-        ArithmeticCase{"SlopeOverflow",                11, 1e-300, 0,    1e10,  45,     0,     1.2e-5, 2e11,  1e-4},
-        ArithmeticCase{"ForceOverflow",                11, 1,      0,    100,   45,     0,     1e300,  1e10,  1e10},
-        ArithmeticCase{"ThermalSolveOverflow",         5,  1,      0,    1e308, 1,      0,     1e-300, 1,     1},
-        ArithmeticCase{"MechanicalOverflow",           5,  1,      -1e308, 1e308, 1,    0,     1e-300, 1,     1},
-        ArithmeticCase{"StrainOverflow",               3,  1e-300, 0,    1e-8,  1,      0,     1,      1,     1},
-        ArithmeticCase{"NumericStressOverflow",        5,  1,      0,    100,   45,     0,     1e-5,   1e308, 1},
-        ArithmeticCase{"EndForceOverflow",             5,  1,      0,    100,   45,     0,     1e-5,   1e306, 1e10}),
+    Cases, CheckedAgainstTraps, ::testing::ValuesIn(test::arithmeticCases()),
     [](const ::testing::TestParamInfo<ArithmeticCase>& info) { return std::string(info.param.name); });
 
 // The names behind the first fault of a formula evaluated traced.

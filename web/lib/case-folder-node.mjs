@@ -68,12 +68,14 @@ export function localeIsUtf8(env = process.env) {
 }
 
 // Runs the program on the folder; returns its exit status once its output is written.
-export async function runCaseFolder({ program, args, clock = localClock(), moduleBase = defaultModuleBase() }) {
+export async function runCaseFolder({
+  program, args, clock = localClock(), moduleBase = defaultModuleBase(), programName = program,
+}) {
   const folder = caseFolderOf(args);
   const error = folder.named ? folderError(folder.path) : SysError.none;
   const { files, readOnly } = error === SysError.none ? readFolder(folder.path) : { files: {}, readOnly: [] };
   const result = await runProgram({
-    program, args, files, readOnly, clock, utf8: localeIsUtf8(), folderError: error, moduleBase,
+    program, args, files, readOnly, clock, utf8: localeIsUtf8(), folderError: error, moduleBase, programName,
   });
   for (const [name, bytes] of Object.entries(result.files)) {
     const before = files[name];

@@ -13,6 +13,7 @@
 //     folderError: 0,                 // what entering a -C folder meets: 0 none, 2 not found (optional)
 //     moduleBase: new URL('./', import.meta.url),  // where <program>.mjs and <program>.wasm are (optional)
 //     wasmBinary: undefined,          // the .wasm bytes, when the caller has them already (optional)
+//     programName: undefined,         // the name its messages give the program, when not `program` (optional)
 //   });
 //   // result: { status,                 exit status, as the native program's
 //   //           stdout, stderr,         Uint8Array: the bytes the program wrote there
@@ -106,6 +107,7 @@ export async function runProgram({
   folderError = 0,
   moduleBase = new URL('./', import.meta.url),
   wasmBinary = undefined,
+  programName = program,
 } = {}) {
   const { factory, wasm } = programFiles(program, moduleBase, wasmBinary);
   const stdout = byteSink();
@@ -130,7 +132,7 @@ export async function runProgram({
   }
   instance._zandovir_web_set_utf8(utf8 ? 1 : 0);
   instance._zandovir_web_set_folder_error(folderError);
-  const namePointer = cString(instance, program);
+  const namePointer = cString(instance, programName);
   instance._zandovir_web_set_program_name(namePointer);
   instance._free(namePointer);
   try {

@@ -58,7 +58,6 @@ void handOverToHost() {
   if (gHandedOver) return;
   gHandedOver = true;
   static_cast<void>(gExitHook);
-  std::fflush(nullptr);
   for (const auto& [name, file] : memoryFolder().files) zandovir_host_take_file(name.c_str(), file->bytes, file->size);
   for (std::size_t i = 0; i < launches().count; ++i) zandovir_host_take_launch(launches().lines[i]);
 }
