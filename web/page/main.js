@@ -16,6 +16,7 @@ const state = {
   scripts: {},         // the four plot scripts
   plots: [],
   worker: null,        // the worker of the run going on
+  runUi: null,         // and the buttons, bar and status line it moves
   spare: {},           // per program, a worker ready for the next run
 };
 
@@ -160,9 +161,11 @@ function prepareSpares() {
 }
 
 function startRun(program, args, files, ui, onDone) {
-  stopWorker();
+  // One run at a time: a run still going on in the other tab is cancelled, and says so.
+  if (state.worker) cancel(state.runUi, false);
   const worker = readyWorker(program);
   state.worker = worker;
+  state.runUi = ui;
   const started = performance.now();
   setBusy(ui, true);
   ui.status.textContent = 'Running…';
@@ -221,12 +224,12 @@ function finish(ui, text, runState) {
   document.body.dataset.runState = runState;
 }
 
-function cancel(ui) {
+function cancel(ui, focusRun = true) {
   stopWorker();
   setBusy(ui, false);
   ui.progress.value = 0;
   finish(ui, 'Cancelled: the run was stopped and nothing was kept.', 'cancelled');
-  ui.run.focus();
+  if (focusRun) ui.run.focus();
 }
 
 // The notices before a failure report, and the report (with its cause line) itself.
