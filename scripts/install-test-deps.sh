@@ -15,7 +15,9 @@ packages=(
   python3-numpy python3-pandas                                      # the README's snippets for reading the tables
   numdiff                                                           # the README's comparison of two runs to a tolerance
   emscripten nodejs                                                 # the web build and its runner under Node.js
+  chromium                                                          # the page's tests in a real browser (playwright-core from npm drives it)
 )
+command -v npm >/dev/null || packages+=(npm)                        # the page's build and tests (its libraries come from npm's registry)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

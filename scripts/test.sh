@@ -20,3 +20,4 @@ echo "== the suite of the Release build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZANDOVIR_TESTS=ON
 cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2 --no-tests=error
+scripts/web-page-test.sh                                        # the page in headless Chromium

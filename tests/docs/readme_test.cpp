@@ -483,5 +483,50 @@ TEST(ReadmeRecipes, TheOwnLinesOfReceivedScriptsAreShownAndNothingRaw) {
   }
 }
 
+// The browser section's one command, run from the source folder on a free port: it
+// builds the page, and the page it serves is fetched once with its scripts and core.
+TEST(ReadmeRecipes, TheBrowserCommandBuildsThePageAndServesIt) {
+  if (shell("command -v emcmake >/dev/null && command -v npm >/dev/null") != 0) {
+    GTEST_SKIP() << "emscripten or npm is not installed";
+  }
+  const std::string recipe = snippet("web");
+  ASSERT_FALSE(recipe.empty());
+  ScratchFolder scratch{"web"};
+  writeFile(scratch.path / "recipe.sh", recipe);
+  // Waits until the page answers (or the command has ended), then fetches it.
+  writeFile(scratch.path / "fetch.py", R"(import os, socket, sys, time, urllib.request
+port, pid = sys.argv[1], int(sys.argv[2])
+base = 'http://127.0.0.1:%s/' % port
+while True:
+    try:
+        os.kill(pid, 0)
+    except OSError:
+        sys.exit('the command ended before serving the page')
+    try:
+        page = urllib.request.urlopen(base, timeout=5).read().decode()
+        break
+    except OSError:
+        time.sleep(0.5)
+assert '<title>ZANDOVIR' in page, page[:200]
+for name in ('app.js', 'worker.js', 'zandovir.wasm', 'zandovir-study.wasm', 'examples/dados.ent'):
+    answer = urllib.request.urlopen(base + name, timeout=5)
+    assert len(answer.read()) > 0, name
+    if name.endswith('.wasm'):
+        assert answer.headers['content-type'] == 'application/wasm', answer.headers['content-type']
+print('served')
+)");
+  const std::string port = "python3 -c 'import socket; s = socket.socket(); s.bind((\"127.0.0.1\", 0)); print(s.getsockname()[1])'";
+  const std::string folder = shellQuote(scratch.path.string());
+  const std::string command =
+      "cd " + shellQuote(sourceFolder().string()) + " && port=$(" + port + ") && " +
+      "{ PORT=$port setsid sh " + folder + "/recipe.sh > " + folder + "/recipe.out 2>&1 & } && server=$! && " +
+      "python3 " + folder + "/fetch.py $port $server > " + folder + "/fetch.out 2>&1; status=$?; " +
+      "kill -- -$server 2>/dev/null; exit $status";
+  const int status = shell(command);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0)
+      << readFile(scratch.path / "fetch.out") << readFile(scratch.path / "recipe.out");
+  EXPECT_EQ(readFile(scratch.path / "fetch.out"), "served\n");
+}
+
 }  // namespace
 }  // namespace zandovir::test
