@@ -1,5 +1,6 @@
 #include "run/program_start.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "outputs/outputs.h"
@@ -51,6 +52,7 @@ int startProgram(const ProgramStart& program, int count, const char* const* word
 }
 
 int startProgram(const ProgramStart& program, const RunOptions& options) {
+  assert(program.body);
   // Before any file is opened: standard descriptors, file-size limit, and an
   // interruption that writes out the buffered bytes of the open files first.
   platform::guardProcess(writeOutOpenFilesNow);
