@@ -81,6 +81,11 @@ void refuseWord(ArgumentVerdict& verdict, ArgumentProblem problem, const char* w
   verdict.refused = word;
 }
 
+void refuseOwnWord(ArgumentVerdict& verdict, const char* word, const char* reason) {
+  refuseWord(verdict, ArgumentProblem::ownValue, word);
+  verdict.reason = reason;
+}
+
 ArgumentVerdict judgeArguments(int count, const char* const* words, const OwnOptions& own) {
   assert(count >= 0 && (count == 0 || words != nullptr));
   ArgumentVerdict verdict;
@@ -115,8 +120,8 @@ void describeRefusal(const char* program, const ArgumentVerdict& verdict, char* 
     case ArgumentProblem::unknownFormat:
       std::snprintf(out, capacity, "%s: --plots takes png, svg or pdf, not '%s'", program, word);
       return;
-    case ArgumentProblem::badNodeLimit:
-      std::snprintf(out, capacity, "%s: --max-nodes needs a whole number of nodes from 3 to 2147483647", program);
+    case ArgumentProblem::ownValue:
+      std::snprintf(out, capacity, "%s: %s", program, verdict.reason != nullptr ? verdict.reason : "");
       return;
     case ArgumentProblem::none:
     case ArgumentProblem::unknown:

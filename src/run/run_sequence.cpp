@@ -104,10 +104,13 @@ void readCase(Run& run) {
 // that has given a warning. True to go on.
 bool readyToWrite(const Run& run) {
   surveyRunFiles(run.data.nodeCount);
-  if (!run.options.strict || warningsGiven() == 0) return true;
+  return !strictStops(run.options);
+}
+
+// Why --strict stopped the run, after its warnings.
+void refuseRunForWarnings(int warnings) {
   std::fprintf(stderr, "%s: --strict: the run stops for the warning%s above; no file was written\n",
-               platform::programName(), warningsGiven() == 1 ? "" : "s");
-  return false;
+               platform::programName(), warnings == 1 ? "" : "s");
 }
 
 // Steps 1 to 21; false when --strict refused the case.
@@ -136,28 +139,8 @@ bool runSteps(Run& run) {
   return true;
 }
 
-}  // namespace
-
-int prepareCase(const RunOptions& options) {
-  if (options.directory != nullptr) {
-    const platform::SysError error = platform::changeDirectory(options.directory);
-    if (error != platform::SysError::none) {
-      std::fprintf(stderr, "%s: cannot work in '%s': %s\n", platform::programName(), options.directory,
-                   platform::describe(error));
-      return 2;
-    }
-  }
-  if (options.plots != PlotFormat::none && !canDrawPlots(plotFormatName(options.plots))) return 2;
-  return 0;
-}
-
-int runProgram(const RunOptions& options) {
-  // Before any file is opened: standard descriptors, file-size limit, interruptions.
-  platform::guardProcess(writeOutOpenFilesNow);
-  platform::setBatchMode(options.batch);
-  if (const int status = prepareCase(options); status != 0) return status;
-  platform::setStatus("Running");
-  setUpRunArithmetic();
+// The run, once started (the arithmetic set up): steps 1 to 22.
+int runBody(const RunOptions& options) {
   Run run;
   run.options = options;
   // A trap in the steps ends the run here, with the run's records and files in place.
@@ -178,6 +161,21 @@ int runProgram(const RunOptions& options) {
   }
   return 0;                                                                        // 22
 }
+
+}  // namespace
+
+ProgramStart zandovirProgram() {
+  ProgramStart program;
+  program.name = "zandovir";
+  program.help = helpText();
+  program.version = versionText();
+  program.readyStatus = "Running";
+  program.body = runBody;
+  program.strictRefusal = refuseRunForWarnings;
+  return program;
+}
+
+int runProgram(const RunOptions& options) { return startProgram(zandovirProgram(), options); }
 
 int runProgram() { return runProgram(RunOptions{}); }
 

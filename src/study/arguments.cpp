@@ -7,6 +7,9 @@
 namespace zandovir::study {
 namespace {
 
+// The refusal of a bad --max-nodes, after the program's name.
+constexpr const char* kBadNodeLimit = "--max-nodes needs a whole number of nodes from 3 to 2147483647";
+
 // --max-nodes N or --max-nodes=N at words[*at]: true when it was that option.
 bool takeNodeLimit(int count, const char* const* words, int* at, ArgumentVerdict& verdict, std::int32_t* maxNodes) {
   const char* word = words[*at];
@@ -18,18 +21,22 @@ bool takeNodeLimit(int count, const char* const* words, int* at, ArgumentVerdict
   } else {
     return false;
   }
-  if (!parseNodeLimit(value, maxNodes)) refuseWord(verdict, ArgumentProblem::badNodeLimit, word);
+  if (!parseNodeLimit(value, maxNodes)) refuseOwnWord(verdict, word, kBadNodeLimit);
   return true;
 }
 
 }  // namespace
 
+OwnOptions studyOptions(std::int32_t* maxNodes) {
+  return [maxNodes](int count, const char* const* words, int* at, ArgumentVerdict& verdict) {
+    return takeNodeLimit(count, words, at, verdict, maxNodes);
+  };
+}
+
 StudyVerdict judgeStudyArguments(int count, const char* const* words) {
   StudyVerdict study;
   study.maxNodes = kDefaultMaxNodes;
-  study.verdict = judgeArguments(count, words, [&study](int n, const char* const* w, int* at, ArgumentVerdict& v) {
-    return takeNodeLimit(n, w, at, v, &study.maxNodes);
-  });
+  study.verdict = judgeArguments(count, words, studyOptions(&study.maxNodes));
   return study;
 }
 

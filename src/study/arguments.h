@@ -19,6 +19,10 @@ struct StudyVerdict {
   std::int32_t maxNodes = 0;  // the largest grid, kDefaultMaxNodes unless given
 };
 
+// The study's own options for the start-up: a --max-nodes given goes to *maxNodes
+// (which must outlive the judging), a bad one refuses the line in the study's words.
+OwnOptions studyOptions(std::int32_t* maxNodes);
+
 // Judges the words after the study's name; `count` >= 0 words at `words`.
 StudyVerdict judgeStudyArguments(int count, const char* const* words);
 

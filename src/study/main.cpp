@@ -7,8 +7,9 @@
 
 #include "outputs/outputs.h"
 #include "platform/platform.h"
+#include "run/case_warnings.h"
 #include "run/problem_data_file.h"
-#include "run/run_sequence.h"
+#include "run/program_start.h"
 #include "solver/solve_case.h"
 #include "study/arguments.h"
 #include "study/convergence.h"
@@ -31,28 +32,6 @@ void show(const char* text, std::size_t length) {
 }
 
 void showText(const char* text) { show(text, std::strlen(text)); }
-
-// Prints text on standard output; exit status 0, or 1 when it could not be written.
-int print(const char* text) {
-  const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
-  return written ? 0 : 1;
-}
-
-// The exit status of a line that only asks or is refused; -1 for a study to run.
-int answerArguments(const zandovir::ArgumentVerdict& verdict) {
-  switch (verdict.action) {
-    case zandovir::ArgumentAction::help: return print(zandovir::study::studyHelpText());
-    case zandovir::ArgumentAction::version: return print(zandovir::study::studyVersionText());
-    case zandovir::ArgumentAction::refuse: {
-      char line[512];
-      zandovir::describeRefusal("zandovir-study", verdict, line, sizeof line);
-      std::fprintf(stderr, "%s\n", line);
-      return 2;
-    }
-    case zandovir::ArgumentAction::run: break;
-  }
-  return -1;
-}
 
 // The case title as the terminal shows it: no trailing blanks, controls escaped,
 // and in the locale's encoding (code page 1252 converted to UTF-8 there).
@@ -165,32 +144,20 @@ int showResults(const zandovir::RunOptions& options) {
   return exitStatus;
 }
 
-}  // namespace
+// Why --strict stopped the study, after its warnings.
+void refuseStudyForWarnings(int /*warnings*/) {
+  std::fprintf(stderr, "zandovir-study: --strict: the study stops for the warnings above; no file was written\n");
+}
 
-int main(int argc, char** argv) {
-  const int count = argc > 0 ? argc - 1 : 0;
-  const zandovir::study::StudyVerdict study = zandovir::study::judgeStudyArguments(count, count > 0 ? argv + 1 : nullptr);
-  if (const int status = answerArguments(study.verdict); status >= 0) return status;
-  const zandovir::RunOptions& options = study.verdict.options;
-
-  // As in a run, before any file is opened: standard descriptors on the null device
-  // where they were closed, a file-size limit as a failing write, and an
-  // interruption that writes out convergence.dat's buffered rows before the end.
-  zandovir::platform::guardProcess(zandovir::writeOutOpenFilesNow);
-  zandovir::platform::setBatchMode(options.batch);
-  if (const int status = zandovir::prepareCase(options); status != 0) return status;
-
+// The study, once started (the arithmetic set up), on grids of up to maxNodes nodes.
+int studyBody(const zandovir::RunOptions& options, std::int32_t maxNodes) {
   // The study's files, one open at a time: dados.ent, convergence.dat, convergence.gnu.
   zandovir::TextFile file;
-  zandovir::setUpRunArithmetic();
   zandovir::DataOrigins origins;
   const zandovir::ProblemData data = zandovir::readProblemData(file, origins);
   zandovir::tellAboutCase(data, origins);
-  if (options.strict && zandovir::warningsGiven() > 0) {
-    std::fprintf(stderr, "zandovir-study: --strict: the study stops for the warnings above; no file was written\n");
-    return zandovir::kStrictRefusal;
-  }
-  const std::vector<std::int32_t> counts = zandovir::study::nestedNodeCounts(data.nodeCount, study.maxNodes);
+  if (zandovir::strictStops(options)) return zandovir::kStrictRefusal;
+  const std::vector<std::int32_t> counts = zandovir::study::nestedNodeCounts(data.nodeCount, maxNodes);
   showHeading(data, counts);
   // A trap in the study ends it here, with its open file in place.
   std::vector<GridErrors> grids;
@@ -204,4 +171,19 @@ int main(int argc, char** argv) {
   zandovir::platform::suspendTraps(true);
   zandovir::platform::repeatNotices();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int count = argc > 0 ? argc - 1 : 0;
+  std::int32_t maxNodes = zandovir::study::kDefaultMaxNodes;
+  zandovir::ProgramStart program;
+  program.name = "zandovir-study";
+  program.help = zandovir::study::studyHelpText();
+  program.version = zandovir::study::studyVersionText();
+  program.ownOptions = zandovir::study::studyOptions(&maxNodes);
+  program.body = [&maxNodes](const zandovir::RunOptions& options) { return studyBody(options, maxNodes); };
+  program.strictRefusal = refuseStudyForWarnings;
+  return zandovir::startProgram(program, count, count > 0 ? argv + 1 : nullptr);
 }

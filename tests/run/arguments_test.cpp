@@ -158,6 +158,17 @@ const StudyCase kStudyCases[] = {
 };
 // clang-format on
 
+TEST(StudyArguments, ABadNodeLimitIsRefusedInTheStudysOwnWords) {
+  for (const std::vector<const char*>& words : {std::vector<const char*>{"--max-nodes"},
+                                                std::vector<const char*>{"--max-nodes", "2"},
+                                                std::vector<const char*>{"--max-nodes=1e6"}}) {
+    char line[256];
+    describeRefusal("zandovir-study", study::judgeStudyArguments(static_cast<int>(words.size()), words.data()).verdict,
+                    line, sizeof line);
+    EXPECT_STREQ(line, "zandovir-study: --max-nodes needs a whole number of nodes from 3 to 2147483647") << shown(words);
+  }
+}
+
 TEST(StudyArguments, EachWordListGetsItsVerdict) {
   for (const StudyCase& c : kStudyCases) {
     const study::StudyVerdict verdict = study::judgeStudyArguments(static_cast<int>(c.words.size()), c.words.data());
