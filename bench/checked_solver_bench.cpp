@@ -18,10 +18,10 @@ namespace {
 using zandovir::CheckedReal;
 
 struct Arrays {
-  zandovir::SolutionFields fields;
-  zandovir::TridiagonalSystem system;
-  explicit Arrays(std::int32_t n) { zandovir::createFields(n, fields, system); }
-  ~Arrays() { zandovir::releaseFields(fields, system); }
+  zandovir::RunArrays owner;
+  zandovir::SolutionFields& fields = owner.fields;
+  zandovir::TridiagonalSystem& system = owner.system;
+  explicit Arrays(std::int32_t n) { zandovir::createFields(n, owner); }
 };
 
 template <class Real>

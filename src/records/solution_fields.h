@@ -13,7 +13,12 @@ namespace zandovir {
 // The four fields a run tabulates and plots, in the order it computes them.
 enum class Field { temperature, displacement, strain, stress };
 
+// The spans view into the run's one block of arrays (RunArrays, solver/fields.h);
+// a record is never copied, so that no second record aliases the same arrays.
 struct SolutionFields {
+  SolutionFields() = default;
+  SolutionFields(const SolutionFields&) = delete;
+  SolutionFields& operator=(const SolutionFields&) = delete;
   std::span<double> tNumeric;
   std::span<double> tAnalytic;
   std::span<double> uNumeric;
@@ -38,8 +43,12 @@ inline std::size_t nodeCountOf(const SolutionFields& fields) { return fields.x.s
 // Row k stands for -lower*X(k-1) + diagonal*X(k) - upper*X(k+1) = rightHandSide(k):
 // the off-diagonal columns hold the matrix entries negated.
 struct TridiagonalSystem {
+  TridiagonalSystem() = default;
+  TridiagonalSystem(const TridiagonalSystem&) = delete;
+  TridiagonalSystem& operator=(const TridiagonalSystem&) = delete;
   std::span<double> coefficients;   // 3 per row: {lower, diagonal, upper}
   std::span<double> rightHandSide;  // 1 per row
+  std::span<double> workspace;      // 2 per row: the solve's sweep factors and values, its scratch
 };
 
 inline std::size_t rowCountOf(const TridiagonalSystem& system) { return system.rightHandSide.size(); }

@@ -41,8 +41,7 @@ struct Run {
   ProblemData data;
   DataOrigins origins;
   RunLabels labels;
-  SolutionFields fields;
-  TridiagonalSystem system;
+  RunArrays arrays;  // the fields and the system, in one block released with the run
   TextFile report;
   TextFile work;
   int picturesMissing = 0;  // drawings asked for (--plots) that gnuplot refused
@@ -124,10 +123,10 @@ bool runSteps(Run& run) {
   watchTableProgress();
   beginRunFile(RunFile::report);
   openReport(run.report, run.labels);                                              // 6
-  createFields(run.data.nodeCount, run.fields, run.system);                        // 7
-  solveCase(run.data, run.fields, run.system,                                      // 8 to 18
+  createFields(run.data.nodeCount, run.arrays);                                    // 7
+  solveCase(run.data, run.arrays.fields, run.arrays.system,                        // 8 to 18
             [&run](const FieldResult& result) { fieldStage(run, result); });
-  finishReport(run.report, run.fields);                                            // 19
+  finishReport(run.report, run.arrays.fields);                                     // 19
   endRunFile(RunFile::report);
   // The viewer's command goes through a 70-character field, trailing blanks and all.
   char reportViewerCommand[70];                                                    // 20
@@ -148,9 +147,9 @@ int runBody(const RunOptions& options) {
   auto steps = [&run, &completed] { completed = runSteps(run); };
   reportingTraps(steps);
   if (!completed) return kStrictRefusal;
-  // The arrays live to the end of the run; a failure ends the process with them.
+  // The arrays live to the end of the run (they go with it); a failure ends the
+  // process with them.
   endSolveWatch();
-  releaseFields(run.fields, run.system);
   platform::suspendTraps(true);
   platform::repeatNotices();
   platform::setStatus("Finished");

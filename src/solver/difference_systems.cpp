@@ -12,33 +12,39 @@ namespace zandovir {
 
 std::uint64_t runStorageBytes(std::int32_t nodeCount) {
   const std::uint64_t n = nodeCount > 0 ? static_cast<std::uint64_t>(nodeCount) : 0;
-  // Nine fields, the right-hand side and three coefficient columns; two work arrays
-  // during a solve.
+  // Nine fields, the right-hand side and three coefficient columns, and the two
+  // work arrays of a solve.
   return (13 + 2) * n * sizeof(double);
 }
 
-namespace {
-
-std::span<double> obtainSpan(std::size_t count) { return {obtainArray(count), count}; }
-
-}  // namespace
-
-void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSystem& system) {
-  assert(nodeCount >= 1);
+// The arrays in the order of the run's step 7, each one node a value, then the
+// coefficient table and the solve's scratch.
+void createFields(std::int32_t nodeCount, RunArrays& arrays) {
+  assert(nodeCount >= 1 && arrays.block == nullptr);
   enterArraysStep(nodeCount);
-  requireStorage(runStorageBytes(nodeCount));
+  const std::uint64_t bytes = runStorageBytes(nodeCount);
+  requireStorage(bytes);
   const std::size_t n = static_cast<std::size_t>(nodeCount);
-  fields.tNumeric = obtainSpan(n);
-  fields.tAnalytic = obtainSpan(n);
-  fields.uNumeric = obtainSpan(n);
-  fields.uAnalytic = obtainSpan(n);
-  fields.eNumeric = obtainSpan(n);
-  fields.eAnalytic = obtainSpan(n);
-  fields.sNumeric = obtainSpan(n);
-  fields.sAnalytic = obtainSpan(n);
-  fields.x = obtainSpan(n);
-  system.rightHandSide = obtainSpan(n);
-  system.coefficients = obtainSpan(3 * n);
+  arrays.block = obtainArray(bytes / sizeof(double));
+  double* next = arrays.block;
+  const auto take = [&next](std::size_t count) {
+    const std::span<double> array(next, count);
+    next += count;
+    return array;
+  };
+  SolutionFields& fields = arrays.fields;
+  fields.tNumeric = take(n);
+  fields.tAnalytic = take(n);
+  fields.uNumeric = take(n);
+  fields.uAnalytic = take(n);
+  fields.eNumeric = take(n);
+  fields.eAnalytic = take(n);
+  fields.sNumeric = take(n);
+  fields.sAnalytic = take(n);
+  fields.x = take(n);
+  arrays.system.rightHandSide = take(n);
+  arrays.system.coefficients = take(3 * n);
+  arrays.system.workspace = take(2 * n);
   for (std::size_t k = 0; k < n; ++k) {
     fields.tNumeric[k] = 0.0;
     fields.uNumeric[k] = 0.0;
@@ -47,16 +53,7 @@ void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSys
   }
 }
 
-void releaseFields(SolutionFields& fields, TridiagonalSystem& system) {
-  std::span<double>* const arrays[] = {&fields.tNumeric, &fields.tAnalytic, &fields.uNumeric,
-                                       &fields.uAnalytic, &fields.eNumeric,  &fields.eAnalytic,
-                                       &fields.sNumeric,  &fields.sAnalytic, &fields.x,
-                                       &system.rightHandSide, &system.coefficients};
-  for (std::span<double>* array : arrays) {
-    releaseArray(array->data());
-    *array = {};
-  }
-}
+RunArrays::~RunArrays() { releaseArray(block); }
 
 template <class Real>
 void buildGrid(const ProblemData& data, SolutionFields& fields) {
@@ -127,9 +124,10 @@ void buildMechanicalSystem(const ProblemData& data, const SolutionFields& fields
 template <class Real>
 void solveTridiagonal(const TridiagonalSystem& system, std::span<double> solution) {
   const std::size_t count = rowCountOf(system);
-  assert(count >= 1 && solution.size() == count && system.coefficients.size() == 3 * count);
-  double* sweepFactor = obtainArray(count);
-  double* sweepValue = obtainArray(count);
+  assert(count >= 1 && solution.size() == count && system.coefficients.size() == 3 * count &&
+         system.workspace.size() == 2 * count);
+  double* sweepFactor = system.workspace.data();
+  double* sweepValue = sweepFactor + count;
   const double* c = system.coefficients.data();
   const double* rhs = system.rightHandSide.data();
   double* x = solution.data();
@@ -145,8 +143,6 @@ void solveTridiagonal(const TridiagonalSystem& system, std::span<double> solutio
   for (std::size_t k = count - 1; k-- > 0;) {
     x[k] = plain((Real(sweepFactor[k]) * x[k + 1]) + sweepValue[k]);
   }
-  releaseArray(sweepValue);
-  releaseArray(sweepFactor);
 }
 
 template void buildGrid<double>(const ProblemData&, SolutionFields&);

@@ -14,13 +14,24 @@ namespace zandovir {
 // Bytes the run's arrays take for n nodes, the solver's work arrays included.
 std::uint64_t runStorageBytes(std::int32_t nodeCount);
 
-// Creates the ten arrays of nodeCount values and the coefficient table (F6772 when
-// they cannot be had) and sets the four numerical fields to 0.0. The solver's
-// operations take the grid's size from these arrays. Precondition: nodeCount >= 1.
-void createFields(std::int32_t nodeCount, SolutionFields& fields, TridiagonalSystem& system);
+// The arrays of one run, or of one grid of the study, in one block: the fields and
+// the system are views into it, and the block goes when its owner's scope ends, on
+// every path out. Never copied.
+struct RunArrays {
+  RunArrays() = default;
+  RunArrays(const RunArrays&) = delete;
+  RunArrays& operator=(const RunArrays&) = delete;
+  ~RunArrays();
+  SolutionFields fields;
+  TridiagonalSystem system;
+  double* block = nullptr;
+};
 
-// Releases what createFields obtained; the records keep no array.
-void releaseFields(SolutionFields& fields, TridiagonalSystem& system);
+// Obtains the block for nodeCount nodes (F6772 when it cannot be had), lays the ten
+// arrays, the coefficient table and the solve's scratch out in it, and sets the four
+// numerical fields to 0.0. The solver's operations take the grid's size from these
+// arrays. Precondition: nodeCount >= 1 and arrays holds no block yet.
+void createFields(std::int32_t nodeCount, RunArrays& arrays);
 
 // Each step's formulas are written once over their number type Real (see
 // checked_real.h): double under the traps, CheckedReal where nothing traps; the run
@@ -36,8 +47,8 @@ void buildThermalSystem(const ProblemData& data, const SolutionFields& fields, T
 template <class Real = RunReal>
 void buildMechanicalSystem(const ProblemData& data, const SolutionFields& fields, TridiagonalSystem& system);
 // Thomas elimination without pivoting; writes every element of solution.
-// Precondition: the system has at least one row and solution one value per row;
-// the system is only read.
+// Precondition: the system has at least one row, its workspace two values per row,
+// and solution one value per row; the system is only read, its workspace written.
 template <class Real = RunReal>
 void solveTridiagonal(const TridiagonalSystem& system, std::span<double> solution);
 

@@ -146,14 +146,12 @@ GridErrors measureGrid(const SolutionFields& fields) {
 }
 
 GridErrors studyGrid(const ProblemData& data, std::int32_t nodeCount) {
-  SolutionFields fields;
-  TridiagonalSystem system;
-  // The same allocation, operations and order as a run, so the same failures.
-  createFields(nodeCount, fields, system);
-  solveCase(data, fields, system);
-  const GridErrors errors = measureGrid(fields);
-  releaseFields(fields, system);
-  return errors;
+  // The same allocation, operations and order as a run, so the same failures; the
+  // grid's arrays go when it is measured.
+  RunArrays arrays;
+  createFields(nodeCount, arrays);
+  solveCase(data, arrays.fields, arrays.system);
+  return measureGrid(arrays.fields);
 }
 
 double errorOf(const GridErrors& grid, Quantity quantity) {

@@ -47,13 +47,11 @@ struct Ending {
 template <class Real, class Sink>
 void solveWith(const ProblemData& data, Sink&& sink) {
   static DataOrigins origins;
-  SolutionFields fields;
-  TridiagonalSystem system;
-  createFields(data.nodeCount, fields, system);
+  RunArrays arrays;
+  createFields(data.nodeCount, arrays);
   watchSolve(data, origins);
-  solveCase<Real>(data, fields, system, [&](const FieldResult& r) { sink(static_cast<int>(r.field)); });
+  solveCase<Real>(data, arrays.fields, arrays.system, [&](const FieldResult& r) { sink(static_cast<int>(r.field)); });
   endSolveWatch();
-  releaseFields(fields, system);
 }
 
 int gReportPipe = -1;

@@ -14,8 +14,9 @@ namespace {
 
 struct Case {
   ProblemData data;
-  SolutionFields fields;
-  TridiagonalSystem system;
+  RunArrays arrays;
+  SolutionFields& fields = arrays.fields;
+  TridiagonalSystem& system = arrays.system;
 
   Case(std::int32_t n, double length, double tl, double tr, double k, double q, double alpha = 1.2e-5,
        double modulus = 2e11, double area = 1e-4) {
@@ -28,9 +29,8 @@ struct Case {
     data.expansionCoefficient = alpha;
     data.youngsModulus = modulus;
     data.sectionArea = area;
-    createFields(n, fields, system);
+    createFields(n, arrays);
   }
-  ~Case() { releaseFields(fields, system); }
   Case(const Case&) = delete;
   Case& operator=(const Case&) = delete;
   // The run's order: grid, closed form, thermal solve, mechanical solve, strain, stress, forces.
@@ -75,7 +75,11 @@ TEST(Grid, CoordinatesComeFromTheirOwnIndex) {
 TEST(Thomas, SingleAndTwoRowSystems) {
   double coefficients1[3] = {7.0, 4.0, 9.0};
   double rhs1[1] = {3.0};
-  TridiagonalSystem one{coefficients1, rhs1};
+  double workspace1[2];
+  TridiagonalSystem one;
+  one.coefficients = coefficients1;
+  one.rightHandSide = rhs1;
+  one.workspace = workspace1;
   double x1[1] = {0};
   solveTridiagonal(one, x1);
   EXPECT_EQ(x1[0], 3.0 / 4.0);
@@ -83,7 +87,11 @@ TEST(Thomas, SingleAndTwoRowSystems) {
   // -l*X0 + d*X1 - u*X2 = r with the negated off-diagonals of the storage.
   double coefficients2[6] = {0.0, 2.0, 1.0, 1.0, 3.0, 0.0};
   double rhs2[2] = {1.0, 2.0};
-  TridiagonalSystem two{coefficients2, rhs2};
+  double workspace2[4];
+  TridiagonalSystem two;
+  two.coefficients = coefficients2;
+  two.rightHandSide = rhs2;
+  two.workspace = workspace2;
   double x2[2] = {0, 0};
   solveTridiagonal(two, x2);
   // 2a - b = 1, -a + 3b = 2  =>  a = 1, b = 1
