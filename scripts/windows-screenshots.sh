@@ -24,17 +24,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for number in $(seq 141 190); do
-  { [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; } && continue
-  Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$number"
-  break
-done
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.2
-done
+# Xvfb picks a free display itself and writes its number to the FIFO once it
+# accepts clients; a server that fails to start closes the FIFO empty.
+mkfifo "$WORK/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+number=
+read -r -t 30 number <"$WORK/display" || true
+[ -n "$number" ] || { echo "the virtual display did not start" >&2; exit 1; }
+export DISPLAY=":$number"
 export WINEPREFIX=$WORK/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 timeout 300 wine wineboot -i >"$WORK/wineboot.log" 2>&1
 # The title bar buttons are drawn with Marlett; this Wine does not look for the
@@ -59,11 +57,22 @@ window() {
 shoot() {
   local desktop
   desktop=$(window "shell - Wine desktop" 10)
-  sleep 1.5  # let the windows paint
-  import -window "$desktop" -crop 722x482+0+0 +repage -colors 64 -strip "PNG8:$ROOT/docs/$1"
+  # The windows have painted when two captures in a row are the same.
+  local end=$((SECONDS + 20)) previous=
+  while :; do
+    import -window "$desktop" -crop 722x482+0+0 +repage -colors 64 -strip "PNG8:$WORK/shot.png"
+    [ -n "$previous" ] && cmp -s "$WORK/shot.png" "$WORK/previous.png" && break
+    [ $SECONDS -ge $end ] && break
+    mv "$WORK/shot.png" "$WORK/previous.png"
+    previous=yes
+    sleep 0.3
+  done
+  mv "$WORK/shot.png" "$ROOT/docs/$1"
 }
-run_case() {  # run_case FOLDER: the desktop program in its own Wine desktop
-  (cd "$1" && timeout 120 wine explorer /desktop=shell,760x520 "$ROOT/build-win/zandovir.exe" \
+# run_case FOLDER: the desktop program in its own Wine desktop, with FOLDER.viewers
+# (the case's stand-in viewers) on PATH: only what PATH names is launched.
+run_case() {
+  (cd "$1" && WINEPATH=$(winepath -w "$1.viewers" 2>/dev/null) timeout 120 wine explorer /desktop=shell,760x520 "$ROOT/build-win/zandovir.exe" \
      >/dev/null 2>&1 || true) &
 }
 
@@ -71,8 +80,9 @@ mkdir -p docs
 # The frame while the run waits for the editor: notepad.bat waits for a flag file.
 CASE=$WORK/frame
 cp -r examples "$CASE"
-printf '@if not "%%1"=="dados.ent" goto :eof\r\n:wait\r\n@if not exist go.flag goto wait\r\n' >"$CASE/notepad.bat"
-printf '@exit /b 0\r\n' >"$CASE/wgnuplot.bat"
+mkdir "$CASE.viewers"
+printf '@if not "%%1"=="dados.ent" goto :eof\r\n:wait\r\n@if not exist go.flag goto wait\r\n' >"$CASE.viewers/notepad.bat"
+printf '@exit /b 0\r\n' >"$CASE.viewers/wgnuplot.bat"
 run_case "$CASE"
 window ZANDOVIR 90 >/dev/null
 shoot windows-frame.png
@@ -86,7 +96,8 @@ done
 CASE=$WORK/failure
 cp -r examples "$CASE"
 head -9 examples/dados.ent >"$CASE/dados.ent"
-printf '@exit /b 0\r\n' >"$CASE/notepad.bat"
+mkdir "$CASE.viewers"
+printf '@exit /b 0\r\n' >"$CASE.viewers/notepad.bat"
 run_case "$CASE"
 window "run-time error " 90 >/dev/null
 shoot windows-failure-box.png

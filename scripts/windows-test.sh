@@ -65,21 +65,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for number in $(seq 91 140); do
-  [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] && continue
-  Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$number"
-  break
-done
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.2
-done
-if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
+# Xvfb picks a free display itself and writes its number to the FIFO once it
+# accepts clients; a server that fails to start closes the FIFO empty.
+mkfifo "$WORK/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+number=
+read -r -t 30 number <"$WORK/display"
+if [ -z "$number" ] || ! DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then
   fail "virtual display"
   finish
 fi
+export DISPLAY=":$number"
 
 export WINEPREFIX=$WORK/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if ! timeout 300 wine wineboot -i >"$WORK/wineboot.log" 2>&1; then
@@ -113,7 +110,16 @@ status() {
   return 1
 }
 exits_with() { [ "$(status "$1" "$2")" = "$3" ]; }
-still_running() { sleep "$2"; [ ! -e "$WORK/logs/$1.rc" ]; }
+# runs_on NAME SECONDS: the run has not ended within SECONDS. An absence can only be
+# seen over a span: the whole span passes when it holds, an end fails at once.
+runs_on() {
+  local end=$((SECONDS + $2))
+  while [ $SECONDS -lt $end ]; do
+    [ -e "$WORK/logs/$1.rc" ] && return 1
+    sleep 0.3
+  done
+  [ ! -e "$WORK/logs/$1.rc" ]
+}
 is_dialog() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id"; }
 # window NAME KIND SECONDS: the visible window titled exactly NAME, a dialog (box)
 # or a frame, waited for at most SECONDS.
@@ -138,11 +144,17 @@ gone() {
   return 1
 }
 owned_by() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -qi "$(printf '0x%x' "$2")\$"; }
+# press ID KEY: KEY once the server has given ID the keyboard focus. The X server
+# delivers in order, so the key reaches the window after its focus change.
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 press() {
+  local end=$((SECONDS + 10))
   xdotool windowfocus "$1" 2>/dev/null
-  sleep 0.4
+  until focused "$1" || [ $SECONDS -ge $end ]; do
+    sleep 0.1
+    xdotool windowfocus "$1" 2>/dev/null
+  done
   xdotool key "$2"
-  sleep 0.4
 }
 close_frame() {  # File > Exit from the keyboard
   press "$1" alt+f
@@ -186,7 +198,7 @@ linux_reference "$ROOT/examples" "$WORK/example-linux"
 start example "$CASE" "$FIXED_EXE" "${CLOCK[@]}"
 frame=$(window ZANDOVIR frame 90) && pass "example: the frame's caption is ZANDOVIR while the editor runs" ||
   fail "example: the frame's caption is ZANDOVIR while the editor runs"
-check "example: the run waits for the editor" still_running example 2
+check "example: the run waits for the editor" runs_on example 2
 touch "$CASE/go.flag"
 check "example: exit code 0" exits_with example 120 0
 check "example: the windows close without a prompt" gone ZANDOVIR frame 5
@@ -261,7 +273,8 @@ if box=$(window "run-time error " dialog 90); then
     check "read failure: the prompt's text" \
       box_text_shown read 'Program Terminated with exit code 1\nExit Window?'
     press "$prompt" Return  # the default button is No
-    check "read failure: after No the frame stays open and the run waits" still_running read 2
+    check "read failure: No closes the prompt" gone zandovir dialog 10
+    check "read failure: after No the frame stays open and the run waits" runs_on read 2
     check "read failure: the frame is still there" eval 'window ZANDOVIR frame 2 >/dev/null'
     close_frame "$frame"
   else
@@ -285,8 +298,8 @@ linux_reference "$CASE" "$WORK/math-failure-linux"
 start math "$CASE" "$FIXED_EXE" "${CLOCK[@]}"
 if box=$(window "run-time error " dialog 90); then
   pass "arithmetic failure: the box appears"
-  check "arithmetic failure: the box shows M6103, divide by zero, then its cause" \
-    box_text_shown math 'M6103: MATH\r\n- floating-point error: divide by zero\r\nin the grid: the number of grid points is 1 (line 1 of dados.ent); a grid needs at least 3 points'
+  check "arithmetic failure: the box shows M6103, divide by zero, its cause and the files left" \
+    box_text_shown math 'M6103: MATH\r\n- floating-point error: divide by zero\r\nin the grid: the number of grid points is 1 (line 1 of dados.ent); a grid needs at least 3 points\r\nsaida.txt is cut short by this failure'
   press "$box" Return
   if prompt=$(window zandovir_fixed_clock dialog 30); then
     pass "arithmetic failure: the exit prompt appears"
@@ -315,7 +328,7 @@ check "mode 2: accepted" probe_says accepted
 start mode3 "$PROBE" "$PROBE_EXE" mode 3
 if frame=$(window zandovir_shell_probe frame 60); then
   pass "mode 3: the frame's caption is the program's base name"
-  check "mode 3: the frame stays open" still_running mode3 3
+  check "mode 3: the frame stays open" runs_on mode3 3
   check "mode 3: no prompt" gone zandovir_shell_probe dialog 1
   close_frame "$frame"
 else
@@ -337,7 +350,8 @@ start mode7 "$PROBE" "$PROBE_EXE" mode 7
 if prompt=$(window zandovir_shell_probe dialog 60); then
   pass "mode 7: refused, the shell still asks"
   press "$prompt" Return
-  check "mode 7: after No the frame stays open" still_running mode7 2
+  check "mode 7: No closes the prompt" gone zandovir_shell_probe dialog 10
+  check "mode 7: after No the frame stays open" runs_on mode7 2
   frame=$(window zandovir_shell_probe frame 5) && close_frame "$frame"
 else
   fail "mode 7: refused, the shell still asks"
@@ -363,7 +377,7 @@ start open "$CASE" "$FIXED_EXE" "${CLOCK[@]}"
 if box=$(window "run-time error " dialog 90); then
   pass "open failure: the box appears"
   check "open failure: a directory opened as a file is refused as a folder, F6414" \
-    box_text_shown open "F6414: OPEN() - cannot open file T.dat: it is a folder, and the run needs a regular file of that name: rename or move the folder"
+    box_text_shown open "F6414: OPEN() - cannot open file T.dat: it is a folder, and the run needs a regular file of that name: rename or move the folder\r\nsaida.txt is cut short by this failure"
   press "$box" Return
   prompt=$(window zandovir_fixed_clock dialog 30) && press "$prompt" y
 else
@@ -448,11 +462,12 @@ fi
 CASE=$WORK/held-exclusive
 make_case "$CASE"
 : >"$CASE/saida.txt"
+earlier=$(date -r "$CASE/saida.txt" '+%d/%m/%Y %H:%M')
 if hold holder-deny "$CASE" saida.txt deny; then
   start held "$CASE" "$FIXED_EXE" "${CLOCK[@]}"
   if box=$(window "run-time error " dialog 90); then
-    check "saida.txt held with no sharing: F6414" \
-      box_text_shown held "F6414: OPEN() - cannot open file saida.txt: access refused"
+    check "saida.txt held with no sharing: F6414, the earlier report named as left" \
+      box_text_shown held "F6414: OPEN() - cannot open file saida.txt: access refused\r\nsaida.txt is left from an earlier run ($earlier)"
     press "$box" Return
     prompt=$(window zandovir_fixed_clock dialog 30) && press "$prompt" y
   else

@@ -47,7 +47,10 @@ plot_shown() {
 # when UTF8 is "yes" (the script's bytes are Windows code page 1252), else byte
 # for byte. The title record is made a proper string and the user's pause lines
 # become empty: the caller decides when the plot is shown, and a pause would
-# stop a drawing nobody is watching. Fails when SCRIPT cannot be read.
+# stop a drawing nobody is watching. In the UTF-8 copy a user line that sets the
+# encoding ("set encoding cp1252", "se enc cp1252", ...) sets utf8 instead: the
+# bytes it described are UTF-8 now, and the script's word would otherwise undo
+# the caller's. Fails when SCRIPT cannot be read.
 plot_copy() {
   { cat <"$1" >"$2.text"; } 2>/dev/null || return 1
   if [ "$3" = yes ]; then
@@ -61,7 +64,7 @@ plot_copy() {
   c1=no
   [ "$3" = yes ] || c1=yes
   # Two passes: the first finds the last two records, the second copies.
-  LC_ALL=C awk -v q="'" -v c1="$c1" "$PLOT_SHOWN_AWK"'
+  LC_ALL=C awk -v q="'" -v c1="$c1" -v utf8="$3" "$PLOT_SHOWN_AWK"'
     BEGIN { plot_bytes() }
     FNR == NR { last = FNR; before = previous; previous = $0; next }
     FNR == 1 {
@@ -74,6 +77,12 @@ plot_copy() {
       print "set title \"" octal(shown(title)) "\" noenhanced"; next
     }
     /^[ \t]*pa(u(se?)?)?([ \t\r]|$)/ { print ""; next }
+    # "se[t] enc[oding] [name]" at the start of a line, the name a word or a string;
+    # what follows it (a comment, "; more") and the line end stay.
+    utf8 == "yes" && match($0, /^[ \t]*set?[ \t]+enc(o(d(i(ng?)?)?)?)?([ \t]+("[^"]*"|\047[^\047]*\047|[^ \t;#\r"\047]+))?/) {
+      rest = substr($0, RLENGTH + 1)
+      if (rest == "" || rest ~ /^[ \t;#\r]/) { print "set encoding utf8" rest; next }
+    }
     { print }
     # A double-quoted gnuplot string of `text`: every byte but letters, digits,
     # blanks and . , : ( ) / _ - as an octal escape, so that no quote ends it, no

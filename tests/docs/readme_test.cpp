@@ -310,6 +310,35 @@ TEST(ReadmeRecipes, TheSweepGivesOneForcePerNodeCountApproachingTheClosedForm) {
   }
 }
 
+// The example with its length written "1,0": the same bar, read with a warning.
+void putWarnedExample(const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(sourceFolder() / "examples")) {
+    fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+  }
+  std::string data = readFile(folder / "dados.ent");
+  const std::size_t line2 = data.find('\n') + 1;
+  ASSERT_EQ(data.compare(line2, 4, "1.0 "), 0) << data;
+  data[line2 + 1] = ',';
+  writeFile(folder / "dados.ent", data);
+}
+
+TEST(ReadmeRecipes, TheSweepStopsEachRunThatGivesAWarningBeforeItWrites) {
+  const std::string recipe = snippet("sweep");
+  ASSERT_FALSE(recipe.empty());
+  ScratchFolder scratch{"sweep-strict"};
+  putWarnedExample(scratch.path / "warned");
+  for (const char* locale : kLocales) {
+    SCOPED_TRACE(locale);
+    const RecipeRun run = runRecipe(locale, scratch.path, recipe, "EXAMPLE=warned");
+    for (const char* n : {"11", "21", "41", "81"}) {
+      EXPECT_NE(run.output.find(std::string("n = ") + n + ": exit status 4\n"), std::string::npos) << run.output;
+      EXPECT_FALSE(fs::exists(scratch.path / "sweep" / (std::string("n") + n) / "saida.txt")) << n;
+    }
+    EXPECT_NE(run.output.find("1,0"), std::string::npos) << "the warning names the line: " << run.output;
+  }
+}
+
 TEST(ReadmeRecipes, ComparingTwoRunsPassesOverTheStampAndCatchesAChangedRow) {
   const std::string recipe = snippet("compare");
   ASSERT_FALSE(recipe.empty());
@@ -454,6 +483,14 @@ TEST(ReadmeRecipes, TheCiCheckPassesOnAStoredRunAndFailsOnAChangedOne) {
   writeFile(scratch.path / "stored/saida.txt", report);
   for (const char* locale : kLocales) {
     EXPECT_NE(check(locale), 0) << locale << ": a changed report fails the check";
+  }
+  // The same bar with a warning: the check stops at it, whatever the numbers.
+  fs::remove_all(scratch.path / "stored");
+  runExampleIn(scratch.path, "stored");
+  putWarnedExample(scratch.path / "stored");
+  for (const char* locale : kLocales) {
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(WEXITSTATUS(check(locale)), 4) << readFile(scratch.path / "check.out");
   }
 }
 

@@ -585,6 +585,58 @@ TEST(Wgnuplot, WithADisplayAndAWindowTerminalThePlotGoesToAWindow) {
   }
 }
 
+// A user line that sets the encoding, as the copy gnuplot loads holds it: in a UTF-8
+// locale the copy is UTF-8 and says so, whatever abbreviation the user wrote; in
+// the C locale the copy keeps the script's bytes and its word.
+struct EncodingLine {
+  const char* name;
+  const char* user;      // the script's first line (code page 1252)
+  const char* utf8;      // that line in the copy, in C.UTF-8
+};
+
+const EncodingLine kEncodingLines[] = {
+    {"Whole",         "set encoding cp1252",             "set encoding utf8"},
+    {"Abbreviated",   "set encod cp1252",                "set encoding utf8"},
+    {"Shortest",      "se enc cp1252",                   "set encoding utf8"},
+    {"Indented",      "  set   encoding   iso_8859_1",   "set encoding utf8"},
+    {"Quoted",        "set encoding \"cp1252\" # old",   "set encoding utf8 # old"},
+    {"MoreAfter",     "set encoding cp1252; set grid",   "set encoding utf8; set grid"},
+    {"Bare",          "set encoding",                    "set encoding utf8"},
+    {"InAString",     "set xlabel 'set encoding cp1252'", "set xlabel 'set encoding cp1252'"},
+    {"NotTheOption",  "set encodingx cp1252",            "set encodingx cp1252"},
+};
+
+class WgnuplotEncodingLines : public ::testing::TestWithParam<EncodingLine> {};
+
+TEST_P(WgnuplotEncodingLines, SayUtf8InTheUtf8Copy) {
+  const EncodingLine& c = GetParam();
+  Scratch s;
+  s.put("T.dat", kTable);
+  s.put("T.gnu", std::string(c.user) + "\r\nset ylabel 'T (\xb0" "C)'\r\n" + runScript("T.dat", "Caso"));
+  const fs::path fakes = s.root / "fakes";
+  fs::create_directories(fakes);
+  const std::string log = shellQuote((s.root / "copy.log").string());
+  // The stand-in names qt among its terminals and keeps the copy its driver loads.
+  putScript(fakes / "gnuplot", "if [ \"$1\" = -e ]; then echo ' dumb qt unknown '; exit 0; fi\n"
+                               "copy=$(sed -n \"s/^load '\\(.*\\)'\\$/\\1/p\" \"$1\")\n"
+                               "cat \"$copy\" > " + log + "\n");
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "C.UTF-8" : "C");
+    fs::remove(s.root / "copy.log");
+    const std::string settings = "DISPLAY=:99 PATH=" + shellQuote(fakes.string()) + ":/usr/bin:/bin";
+    const std::string command = inFolder(s, environmentFor(utf8 ? "C.UTF-8" : "C", settings) + " setsid -w " +
+                                                shellQuote(adapter("wgnuplot")) + " T.gnu </dev/null >/dev/null 2>&1");
+    EXPECT_EQ(std::system(("sh -c " + shellQuote(command)).c_str()), 0);
+    const std::string copy = readFile(s.root / "copy.log");
+    const std::string head = utf8 ? std::string(c.utf8) + "\r\nset ylabel 'T (\xc2\xb0" "C)'\r\n"
+                                  : std::string(c.user) + "\r\nset ylabel 'T (\xb0" "C)'\r\n";
+    EXPECT_EQ(copy.substr(0, head.size()), head) << copy;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(UserLines, WgnuplotEncodingLines, ::testing::ValuesIn(kEncodingLines),
+                         [](const ::testing::TestParamInfo<EncodingLine>& info) { return std::string(info.param.name); });
+
 TEST(Wgnuplot, WithoutATerminalOrADisplayItReturnsAtOnceAndSilently) {
   Scratch s;
   s.put("T.gnu", runScript("T.dat", "Caso"));

@@ -223,10 +223,8 @@ int runWithTrapsHeld(const char* commandLine) {
 }  // namespace
 
 int runInterpreter(const char* commandLine) {
-  const unsigned saved = win32::holdFloatingPoint();
-  const int code = runWithTrapsHeld(commandLine);
-  win32::restoreFloatingPoint(saved);
-  return code;
+  const win32::FloatingPointHeld held;
+  return runWithTrapsHeld(commandLine);
 }
 
 }  // namespace zandovir::platform
