@@ -15,7 +15,7 @@ function(write_sound_tree root)
   file(REMOVE_RECURSE "${root}")
   file(WRITE "${root}/src/records/problem_data.h" "#pragma once\n#include <cstdint>\n")
   file(WRITE "${root}/src/platform/platform.h" "#pragma once\n#include <cstddef>\n")
-  file(WRITE "${root}/src/platform/posix/files.cpp" "#include <unistd.h>\n#include <sys/stat.h>\n#include \"platform/platform.h\"\n")
+  file(WRITE "${root}/src/platform/linux/files.cpp" "#include <unistd.h>\n#include <sys/stat.h>\n#include \"platform/platform.h\"\n")
   file(WRITE "${root}/src/platform/win32/entry/program_entry.cpp" "#include <windows.h>\n#include \"run/run_sequence.h\"\n")
   file(WRITE "${root}/src/textio/text_file.h" "#pragma once\n#include \"platform/platform.h\"\n")
   file(WRITE "${root}/src/textio/text_file.cpp" "#include \"textio/text_file.h\"\n")
@@ -82,8 +82,8 @@ expect_check("outputs include solver" "${tree}" "src/outputs/outputs.h includes 
 
 # The file layer below the platform's room: textio may not be seen from platform.
 write_sound_tree("${tree}")
-file(APPEND "${tree}/src/platform/posix/files.cpp" "#include \"textio/text_file.h\"\n")
-expect_check("platform includes textio" "${tree}" "src/platform/posix/files.cpp includes textio/text_file.h")
+file(APPEND "${tree}/src/platform/linux/files.cpp" "#include \"textio/text_file.h\"\n")
+expect_check("platform includes textio" "${tree}" "src/platform/linux/files.cpp includes textio/text_file.h")
 
 # The records must stay plain.
 write_sound_tree("${tree}")

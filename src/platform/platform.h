@@ -1,5 +1,5 @@
 // The one seam between ZANDOVIR and the operating system. Everything the run
-// takes from the platform goes through the tables below; the posix/ and win32/
+// takes from the platform goes through the tables below; the linux/, win32/ and web/
 // folders fill them in, and tests may swap single entries for failing stubs.
 #pragma once
 

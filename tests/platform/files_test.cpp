@@ -1,4 +1,4 @@
-// The POSIX file table against what a received case folder may hold at a name: only
+// The Linux file table against what a received case folder may hold at a name: only
 // a regular file is opened, in any access, and never through a link; each other kind
 // is told apart without being opened, and nothing waits.
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ struct KindCase {
   SysError kind;
 };
 
-class PosixFiles : public ::testing::Test {
+class LinuxFiles : public ::testing::Test {
  protected:
   test::ScratchFolder folder{"files"};
   test::InFolder inFolder{folder.path};
@@ -37,7 +37,7 @@ class PosixFiles : public ::testing::Test {
   }
 };
 
-TEST_F(PosixFiles, OnlyARegularFileOpensAndEveryOtherKindIsNamed) {
+TEST_F(LinuxFiles, OnlyARegularFileOpensAndEveryOtherKindIsNamed) {
   test::writeFile("regular", "bytes\n");
   fs::create_symlink("../outside/target", "link");
   fs::create_symlink("../outside/absent", "dangling");
@@ -75,7 +75,7 @@ TEST_F(PosixFiles, OnlyARegularFileOpensAndEveryOtherKindIsNamed) {
   EXPECT_TRUE(fileOps().exists("dangling")) << "a dangling link is an entry of the folder";
 }
 
-TEST_F(PosixFiles, CreatingNeverFollowsADanglingLink) {
+TEST_F(LinuxFiles, CreatingNeverFollowsADanglingLink) {
   fs::create_symlink("../outside/absent", "dangling");
   NativeFile file;
   EXPECT_EQ(fileOps().createNew("dangling", &file), SysError::exists);
@@ -85,7 +85,7 @@ TEST_F(PosixFiles, CreatingNeverFollowsADanglingLink) {
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("new")));
 }
 
-TEST_F(PosixFiles, AFolderThatRefusesANewFileIsTheCause) {
+TEST_F(LinuxFiles, AFolderThatRefusesANewFileIsTheCause) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permissions (tests/e2e/hostile_test.cpp runs this as nobody)";
   fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
   NativeFile file;
@@ -94,7 +94,7 @@ TEST_F(PosixFiles, AFolderThatRefusesANewFileIsTheCause) {
   EXPECT_EQ(error, SysError::folderNotWritable);
 }
 
-TEST_F(PosixFiles, TheCurrentFolderIsItsAbsolutePath) {
+TEST_F(LinuxFiles, TheCurrentFolderIsItsAbsolutePath) {
   char path[4096];
   ASSERT_EQ(fileOps().currentFolder(path, sizeof path), SysError::none);
   EXPECT_EQ(fs::path(path), fs::canonical("."));
@@ -102,7 +102,7 @@ TEST_F(PosixFiles, TheCurrentFolderIsItsAbsolutePath) {
   EXPECT_EQ(fileOps().currentFolder(tooSmall, sizeof tooSmall), SysError::other);
 }
 
-TEST_F(PosixFiles, AFolderToWorkInMustBeAFolder) {
+TEST_F(LinuxFiles, AFolderToWorkInMustBeAFolder) {
   test::writeFile("notes.txt", "x\n");
   fs::create_symlink("notes.txt", "notes-link");
   const fs::path here = fs::current_path();

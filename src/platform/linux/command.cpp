@@ -1,4 +1,4 @@
-// The command interpreter on POSIX: /bin/sh -c with the command line, waited for.
+// The command interpreter on Linux: /bin/sh -c with the command line, waited for.
 // The command sees the user's PATH followed by the folder of the notepad and
 // wgnuplot adapters beside the program, so a user's own programs of those names
 // win and a fresh install needs nothing on PATH.
@@ -16,7 +16,7 @@
 #include <initializer_list>
 
 #include "platform/platform.h"
-#include "platform/posix/interrupted.h"
+#include "platform/linux/interrupted.h"
 
 extern char** environ;
 

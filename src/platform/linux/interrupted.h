@@ -1,4 +1,4 @@
-// Shared by the POSIX files and commands: system calls that a signal can cut short.
+// Shared by the Linux files and commands: system calls that a signal can cut short.
 #pragma once
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-// Shared between the terminal shell and the process guard of the POSIX platform.
+// Shared between the terminal shell and the process guard of the Linux platform.
 #pragma once
 
 namespace zandovir::platform {

@@ -1,4 +1,4 @@
-// The process's guard on POSIX: standard descriptors, the file-size signal and
+// The process's guard on Linux: standard descriptors, the file-size signal and
 // the interruptions that must not cost the run the bytes it has produced.
 #include <errno.h>
 #include <fcntl.h>
@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
-#include "platform/posix/terminal_title.h"
+#include "platform/linux/terminal_title.h"
 
 namespace zandovir::platform {
 namespace {

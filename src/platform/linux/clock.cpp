@@ -1,4 +1,4 @@
-// The local clock on POSIX: one clock_gettime reading, taken apart in local time.
+// The local clock on Linux: one clock_gettime reading, taken apart in local time.
 #include <time.h>
 
 #include "platform/platform.h"

@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "platform/posix/terminal_title.h"
+#include "platform/linux/terminal_title.h"
 
 namespace zandovir::platform {
 namespace {

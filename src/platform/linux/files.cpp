@@ -1,4 +1,4 @@
-// Files on POSIX: plain descriptors. Shared access is the POSIX default. Only regular
+// Files on Linux: plain descriptors. Shared access is the default there. Only regular
 // files are opened, and a name is never followed when it is a symbolic link.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "platform/platform.h"
-#include "platform/posix/interrupted.h"
+#include "platform/linux/interrupted.h"
 
 namespace zandovir::platform {
 namespace {
