@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 #include "outputs/outputs.h"
@@ -139,8 +140,20 @@ std::chrono::steady_clock::time_point gProgressStart = std::chrono::steady_clock
 std::chrono::steady_clock::time_point gPausedAt = gProgressStart;
 constexpr std::chrono::milliseconds kQuietSpell{1000};
 
+// The time from `from` to now; zero where the clock went back or cannot be read (a
+// failed reading is any number at all), and never an overflow.
+std::chrono::steady_clock::duration elapsedSince(std::chrono::steady_clock::time_point from) {
+  using Duration = std::chrono::steady_clock::duration;
+  const Duration::rep now = std::chrono::steady_clock::now().time_since_epoch().count();
+  const Duration::rep then = from.time_since_epoch().count();
+  if (now <= then) return Duration::zero();
+  const std::uint64_t ticks = static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(then);
+  const std::uint64_t most = static_cast<std::uint64_t>(std::numeric_limits<Duration::rep>::max());
+  return Duration(static_cast<Duration::rep>(ticks < most ? ticks : most));
+}
+
 void showTableProgress(const char* table, std::uint64_t done, std::uint64_t rows) {
-  if (std::chrono::steady_clock::now() - gProgressStart < kQuietSpell || rows == 0) return;
+  if (elapsedSince(gProgressStart) < kQuietSpell || rows == 0) return;
   char line[96];
   std::snprintf(line, sizeof line, "writing %s: %d%%", table, static_cast<int>(done * 100 / rows));
   platform::showProgress(line);
@@ -209,6 +222,13 @@ void watchTableProgress() {
 
 void pauseProgressClock() { gPausedAt = std::chrono::steady_clock::now(); }
 
-void resumeProgressClock() { gProgressStart += std::chrono::steady_clock::now() - gPausedAt; }
+// The start moves on by the pause, so that waiting for a viewer is not working time;
+// a start that would pass the end of the clock's range stays where it is.
+void resumeProgressClock() {
+  const std::chrono::steady_clock::duration paused = elapsedSince(gPausedAt);
+  if (gProgressStart.time_since_epoch() <= std::chrono::steady_clock::duration::max() - paused) {
+    gProgressStart += paused;
+  }
+}
 
 }  // namespace zandovir

@@ -52,7 +52,7 @@ std::string roundingText(const std::string& token) {
   long exponent = 0;
   if (at < token.size() && std::strchr("eEdD", token[at]) != nullptr) {
     exponent = std::strtol(token.c_str() + at + 1, nullptr, 10);
-    if (std::labs(exponent) > 100000) return "";
+    if (exponent > 100000 || exponent < -100000) return "";
   }
   if (digits.empty() || scale + exponent + static_cast<long>(digits.size()) > 308) return "";
   digits += 'e';
