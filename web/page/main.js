@@ -241,6 +241,12 @@ function splitStandardError(stderr, failed) {
   return { notices: lines.slice(0, start), report: lines.slice(start) };
 }
 
+// The line of a failure report that tells which files the failure cut short or left
+// from an earlier run.
+function isWhatWasLeft(line) {
+  return / is cut short by this failure| (is|are) left from an earlier run \(/.test(line);
+}
+
 const caseUi = () => ({ run: $('run'), cancel: $('cancel'), progress: $('progress'), status: $('status') });
 const studyUi = () => ({ run: $('study-run'), cancel: $('study-cancel'), progress: $('study-progress'), status: $('study-status') });
 
@@ -260,9 +266,12 @@ function runCase() {
 function showRun(result, tables) {
   const failed = result.status !== 0;
   const { notices, report } = splitStandardError(result.stderr, failed);
-  // The cause line follows the report's two lines; a report without one names its line in the second.
-  const cause = report.length > 2 ? report[report.length - 1] : '';
-  const failure = report.length > 0 ? [{ text: report[report.length - 1], kind: 'failure' }] : [];
+  // A report may end with what the failure left (files cut short, files of an earlier
+  // run); before it, an arithmetic or storage report ("M6103: MATH", "F6772") has its
+  // message and then its cause line, and a report of a file names its line in its second.
+  const body = report.length > 0 && isWhatWasLeft(report[report.length - 1]) ? report.slice(0, -1) : report;
+  const cause = body.length > 3 && /^[FM]\d{4}(: MATH)?$/.test(body[1]) ? body[3] : '';
+  const failure = body.length > 0 ? [{ text: body[body.length - 1], kind: 'failure' }] : [];
   showNotices([...notices.map((text) => ({ text, kind: 'warning' })), ...failure]);
   $('report').hidden = !failed;
   $('report-text').textContent = report.join('\n');

@@ -97,9 +97,11 @@ for (const failure of failures) {
     assert.equal(native.status, 1);
     const nativeReport = native.stderr.trimEnd().split('\n');
     assert.equal(await page.textContent('#report-text'), nativeReport.join('\n'));
+    // The report's last line before what the failure left names the value's line.
+    const named = nativeReport.filter((line) => !/ is cut short by this failure| left from an earlier run \(/.test(line)).at(-1);
     assert.equal(await page.isVisible('#cause'), failure.causeLine);
-    if (failure.causeLine) assert.equal(await page.textContent('#cause-line'), nativeReport.at(-1));
-    assert.match(nativeReport.at(-1), new RegExp(`line ${failure.line} of dados\\.ent`));
+    if (failure.causeLine) assert.equal(await page.textContent('#cause-line'), named);
+    assert.match(named, new RegExp(`line ${failure.line} of dados\\.ent`));
     assert.equal(await page.getAttribute(`#dados-gutter div:nth-child(${failure.line})`, 'class'), 'failure', 'its line is marked');
     assert.match(await page.textContent('#status'), /failure report \(exit status 1\)/);
     assertSameFiles(await downloadAll(page, '#file-list', notZip), native.files, 'files left by the failure');
@@ -220,7 +222,10 @@ test('a case too large for the browser ends with the native storage report', asy
   assert.equal(await page.getAttribute('body', 'data-run-state'), 'failed');
   const native = runNative('zandovir', ['--batch'], { ...exampleFiles(), 'dados.ent': Buffer.from(await page.inputValue('#dados'), 'latin1') });
   assert.equal(native.status, 1);
-  assert.equal(await page.textContent('#report-text'), native.stderr.trimEnd());
+  // The report itself; the notices before it (the files' size, and the free space,
+  // which the page has no folder to tell) are shown beside the lines of dados.ent.
+  const nativeStderr = native.stderr.trimEnd();
+  assert.equal(await page.textContent('#report-text'), nativeStderr.slice(nativeStderr.indexOf('run-time error')));
   assert.deepEqual(errors, []);
 });
 
