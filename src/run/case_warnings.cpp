@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "solver/solve_case.h"
 #include "textio/bounded_text.h"
+#include "textio/shown_text.h"
 
 namespace zandovir {
 namespace {
@@ -13,21 +14,6 @@ namespace {
 int gWarnings = 0;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The bytes of a line as one printable text: those outside printable ASCII, and the
-// backslash, as \xNN.
-void addPrintable(BoundedText& text, std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (const char c : bytes) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      text.add(std::string_view(&c, 1));
-    } else {
-      const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0x0F]};
-      text.add(std::string_view(escaped, 4));
-    }
-  }
-}
 
 // The number the user meant, where it can be told: the plain digits taken (0 for
 // none), a point, and what followed the comma up to the next separator ("2" and
@@ -43,7 +29,7 @@ std::size_t meantNumber(const ValueOrigin& origin, char* out, std::size_t capaci
   for (std::size_t i = taken.size() + 1; i < origin.lineTextLength; ++i) {
     const char c = origin.lineText[i];
     if (c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\r') break;
-    addPrintable(meant, std::string_view(&c, 1));
+    appendShownBytes(meant, std::string_view(&c, 1));
   }
   return meant.length;
 }
@@ -73,7 +59,7 @@ std::size_t commaWarning(DataValue value, const DataOrigins& origins, char* out,
   text.add(" of ");
   text.add(origins.fileName);
   text.add(" reads \"");
-  addPrintable(text, std::string_view(origin.lineText, origin.lineTextLength));
+  appendShownBytes(text, std::string_view(origin.lineText, origin.lineTextLength));
   text.add("\": the ");
   text.add(dataValueName(value));
   // A comma before any character leaves the value empty: it keeps its 0.
@@ -81,7 +67,7 @@ std::size_t commaWarning(DataValue value, const DataOrigins& origins, char* out,
     text.add(" is left empty, so it is 0");
   } else {
     text.add(" is taken as ");
-    addPrintable(text, std::string_view(origin.written, origin.writtenLength));
+    appendShownBytes(text, std::string_view(origin.written, origin.writtenLength));
   }
   if (value == DataValue::nodeCount) {
     text.add("; a comma ends a value, and the number of grid points is a whole number");

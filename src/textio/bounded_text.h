@@ -1,6 +1,6 @@
 // A text built in a caller's buffer, always terminated and cut at its capacity. It
-// allocates nothing, so the failure reports may build their texts with it inside the
-// arithmetic trap handler.
+// allocates nothing, so the failure reports may build their texts with it when the
+// run has no memory left.
 #pragma once
 
 #include <charconv>

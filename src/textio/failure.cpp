@@ -14,7 +14,7 @@
 namespace zandovir {
 namespace {
 
-// Process-wide by nature: the trap handler and the exit sequence reach them from
+// Process-wide by nature: the reports and the exit sequence reach them from
 // wherever the run failed.
 FailureInterceptor gInterceptor = nullptr;
 FailureExplainer gExplainer = nullptr;

@@ -56,7 +56,8 @@ std::size_t composeFailureText(const FailureReport& report, char* out, std::size
 
 // Shows the report of `code`, runs the exit sequence (prompt, open files closed with
 // their buffers written) and ends the process with exit code 1. Never returns.
-// Safe to call from the arithmetic trap handler: it allocates nothing.
+// It allocates nothing, so it serves a run that has no memory left. Never called
+// from the trap handler: a trap comes back to runReportingTraps first.
 // Precondition: code is not FailureCode::none.
 [[noreturn]] void reportFailure(FailureCode code, const FailureDetail& detail = {});
 
@@ -76,7 +77,7 @@ void setFailureExplainer(FailureExplainer explainer);
 
 // Writes the line that says what a failure leaves of the run's files (cut short,
 // or left from an earlier run) into out (terminated, cut to capacity) and returns
-// its length, 0 for nothing to say. It runs inside the trap handler too: it may
+// its length, 0 for nothing to say. It runs while the run is failing: it may
 // allocate nothing and must not trap.
 using FailureAftermath = std::size_t (*)(char* out, std::size_t capacity);
 // The teller of what is left, once the run has begun its files; nullptr for none.
@@ -103,7 +104,7 @@ void reportingTraps(Body& body) {
   runReportingTraps([](void* context) { (*static_cast<Body*>(context))(); }, &body);
 }
 
-// The report of an arithmetic fault, as the trap handler gives it, for arithmetic
+// The report of an arithmetic fault, as a trap of the run gives it, for arithmetic
 // that tests its own operations where nothing traps. Never returns.
 [[noreturn]] void reportArithmeticFault(platform::ArithmeticFault fault);
 

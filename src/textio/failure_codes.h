@@ -1,6 +1,6 @@
 // The one table of the run's failures: every failure the run can report, with its
 // letter, number, statement kind and message, named once. Nothing else in the
-// program spells a failure number; the reader, the file layer, the trap handler, the
+// program spells a failure number; the reader, the file layer, the arithmetic, the
 // storage layer, the record writer, the tests and the fuzz targets all name a
 // failure by its FailureCode.
 //

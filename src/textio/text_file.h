@@ -60,7 +60,7 @@ platform::SysError tryCloseTextFile(TextFile& file);
 // The logical position: just after the last byte consumed or written.
 std::uint64_t logicalPosition(const TextFile& file);
 // True when a file of that name is open and has been cut or created for writing;
-// reads the table only, so that a failure report may ask from the trap handler.
+// reads the table only, so that a failure report may ask while the run is failing.
 bool isOpenForWriting(const char* name);
 // The first file of the table of open files (the exit sequence writes it out and
 // closes it, which takes it off); nullptr when none is left.

@@ -17,6 +17,7 @@
 
 #include "platform/platform.h"
 #include "platform/linux/terminal_title.h"
+#include "platform/terminal_box.h"
 
 namespace zandovir::platform {
 namespace {
@@ -78,22 +79,14 @@ int readAnswer(int descriptor) {
   }
 }
 
-// The box: its caption on a line of its own, without the trailing blank, then the
-// text, CR LF shown as one line break.
+// The box as the terminal shows it (terminal_box.h), in one write.
 void writeBox(int descriptor, const char* caption, const char* text) {
-  std::size_t captionLength = std::strlen(caption);
-  while (captionLength > 0 && caption[captionLength - 1] == ' ') --captionLength;
-  writeAll(descriptor, caption, captionLength);
-  writeText(descriptor, "\n");
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (p[0] == '\r' && p[1] == '\n') continue;
-    writeAll(descriptor, p, 1);
-  }
-  writeText(descriptor, "\n");
+  char box[4096];
+  writeAll(descriptor, box, formatTerminalBox(caption, text, box, sizeof box));
 }
 
 // The notices of the run, kept for the block that repeats them (repeatNotices):
-// fixed storage, since the failure report may come from the trap handler.
+// fixed storage, since the failure report may come when memory has run out.
 constexpr int kKeptNotices = 16;
 constexpr std::size_t kNoticeBytes = 640;
 char gNotices[kKeptNotices][kNoticeBytes];

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/terminal_box.h"
 #include "platform/web/host.h"
 
 namespace zandovir::platform {
@@ -44,18 +45,10 @@ void showNotice(const char* text) {
 void showProgress(const char*) {}
 void repeatNotices() {}
 
-// The box as a terminal shows it: the caption without its trailing blank on a line
-// of its own, then the text, CR LF shown as one line break.
+// The box as a terminal shows it (terminal_box.h).
 void showFailureBox(const char* caption, const char* text) {
-  std::size_t captionLength = std::strlen(caption);
-  while (captionLength > 0 && caption[captionLength - 1] == ' ') --captionLength;
-  writeAll(caption, captionLength);
-  writeText("\n");
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (p[0] == '\r' && p[1] == '\n') continue;
-    writeAll(p, 1);
-  }
-  writeText("\n");
+  char box[4096];
+  writeAll(box, formatTerminalBox(caption, text, box, sizeof box));
 }
 
 // Nobody answers a prompt on the web; the run ends at once.
